@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Text files of the program are in the workstation's ANSI code page (the
+// "codepage" setting, windows-1250 by default): one byte a character.
+namespace CodePage {
+
+// The text in the code page. A character the code page cannot hold becomes "?";
+// *lossy (when given) tells whether that happened.
+QByteArray encode(const QString &text, bool *lossy = nullptr);
+
+QString decode(const QByteArray &bytes);
+
+// The setting is read at the first use; this reads it again at the next.
+void reload();
+
+} // namespace CodePage

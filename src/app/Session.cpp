@@ -1,0 +1,15 @@
+#include "app/Session.h"
+
+namespace {
+Session theSession;
+}
+
+Session &session()
+{
+    return theSession;
+}
+
+void resetSession()
+{
+    theSession = Session();
+}

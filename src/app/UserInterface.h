@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// How the core reaches the user. The main window, the command-line batch mode and
+// the tests each provide one, so all of them drive the very same core code.
+class UserInterface
+{
+public:
+    virtual ~UserInterface() = default;
+
+    // A modal message box with this text; returns when the user has read it.
+    virtual void showMessage(const QString &text) = 0;
+
+    // The red working label, visible, with this caption.
+    virtual void showStatus(const QString &text) = 0;
+
+    // The progress bar at this position and the percentage label "n %".
+    virtual void showProgress(int percent) = 0;
+
+    // Hides the progress bar, the percentage label and the working label.
+    virtual void hideProgress() = 0;
+
+    // Lets pending window messages run (clicks, repaints). This is where the
+    // user can end the program during a long operation.
+    virtual void processPendingMessages() = 0;
+};

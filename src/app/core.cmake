@@ -1,0 +1,10 @@
+list(APPEND CORE_SOURCES
+    app/AppError.h
+    app/CodePage.cpp app/CodePage.h
+    app/DataModule.cpp app/DataModule.h
+    app/DataSource.cpp app/DataSource.h
+    app/ProgramDirectory.cpp app/ProgramDirectory.h
+    app/ProgramSettings.cpp app/ProgramSettings.h
+    app/Session.cpp app/Session.h
+    app/UserInterface.h
+)

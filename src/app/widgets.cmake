@@ -1,0 +1,2 @@
+list(APPEND WIDGET_SOURCES
+)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The program's one database connection, opened by alias (see AliasConfig).
+// A query names the connection it runs on by that alias, matched without regard
+// to letter case.
+namespace Connection {
+
+// Opens the connection of the alias with the login values. Throws AppError with
+// the driver's own text when it cannot be opened. A SQLite file that does not
+// exist is a failed connection, never a new empty database.
+void open(const QString &alias, const QString &user, const QString &password);
+
+// Closes the connection; queries still open on it become unusable.
+void close(const QString &alias);
+
+bool isOpen(const QString &alias);
+
+// The open connection of the alias; throws AppError when there is none.
+QSqlDatabase database(const QString &alias);
+
+// A connection for reading a large result row by row. PostgreSQL delivers such a
+// result in single-row mode, which loses it as soon as another statement runs on
+// the same connection: there it is a second session with the same login, opened
+// at its first use. Elsewhere it is the connection itself.
+QSqlDatabase streamDatabase(const QString &alias);
+
+Dialect dialect(const QString &alias);
+
+// Counts the connections opened so far; a prepared statement of an earlier
+// connection is prepared again.
+quint64 generation();
+
+} // namespace Connection

@@ -1,0 +1,280 @@
+#include "db/Query.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/OuterJoinRewrite.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQueryModel>
+
+QDateTime nullDateTime()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+Query::Query(QString name) : m_name(std::move(name)) {}
+
+void Query::close()
+{
+    m_query.finish();
+    m_open = false;
+    m_eof = true;
+    m_moved = false;
+    m_record = QSqlRecord();
+}
+
+void Query::setDatabaseName(const QString &alias)
+{
+    if (alias.compare(m_alias, Qt::CaseInsensitive) != 0) {
+        close();
+        m_query = QSqlQuery();
+        m_preparedSql.clear();
+    }
+    m_alias = alias;
+}
+
+void Query::clearSql()
+{
+    close();
+    m_sql.clear();
+    m_params.clear();
+}
+
+void Query::addSql(const QString &text)
+{
+    close();
+    if (!m_sql.isEmpty())
+        m_sql += QLatin1Char('\n');
+    m_sql += text;
+}
+
+void Query::setDate(const QString &name, const QDate &date)
+{
+    m_params.insert(name.toUpper(), date);
+}
+
+void Query::setValue(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+QString Query::executedSql() const
+{
+    if (Connection::dialect(m_alias) == Dialect::Oracle)
+        return m_sql;
+    return rewriteOuterJoins(m_sql);
+}
+
+void Query::fail(const QSqlError &error) const
+{
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The statement failed.");
+    throw DbError(text, m_sql);
+}
+
+// A statement is prepared once and reused while its text and connection stay the
+// same: a look-up run for every row of a transfer is then only bound and run again.
+void Query::prepare()
+{
+    const QString text = executedSql();
+    if (text == m_preparedSql && m_generation == Connection::generation() &&
+        m_query.isForwardOnly() == m_forwardOnly)
+        return;
+    m_preparedSql.clear();
+    m_query = QSqlQuery(m_forwardOnly ? Connection::streamDatabase(m_alias)
+                                      : Connection::database(m_alias));
+    m_query.setForwardOnly(m_forwardOnly);
+    if (!m_query.prepare(text))
+        fail(m_query.lastError());
+    m_preparedSql = text;
+    m_generation = Connection::generation();
+}
+
+// Binds the parameters that the statement names; a value set for a name the
+// statement does not use is left out.
+void Query::bindTo(QSqlQuery &query) const
+{
+    if (m_placeholderSql != m_sql) {
+        static const QRegularExpression placeholder(
+            QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        m_placeholders.clear();
+        for (auto it = placeholder.globalMatch(m_sql); it.hasNext();)
+            m_placeholders << it.next().captured(1).toUpper();
+        m_placeholderSql = m_sql;
+    }
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        if (m_placeholders.contains(it.key()))
+            query.bindValue(QLatin1Char(':') + it.key(), it.value());
+}
+
+void Query::open()
+{
+    close();
+    prepare();
+    bindTo(m_query);
+    if (!m_query.exec())
+        fail(m_query.lastError());
+    m_record = m_query.record();
+    m_open = true;
+    m_eof = !m_query.next();
+}
+
+int Query::exec()
+{
+    close();
+    prepare();
+    bindTo(m_query);
+    if (!m_query.exec())
+        fail(m_query.lastError());
+    const int changed = m_query.numRowsAffected();
+    m_query.finish();
+    return changed;
+}
+
+void Query::openInto(QSqlQueryModel &model)
+{
+    close();
+    QSqlQuery query(Connection::database(m_alias));
+    if (!query.prepare(executedSql()))
+        fail(query.lastError());
+    bindTo(query);
+    if (!query.exec())
+        fail(query.lastError());
+    model.setQuery(std::move(query));
+    if (model.lastError().isValid())
+        fail(model.lastError());
+}
+
+void Query::next()
+{
+    if (eof())
+        return;
+    m_moved = true;
+    m_eof = !m_query.next();
+    if (m_eof && m_query.lastError().isValid())
+        fail(m_query.lastError());
+}
+
+void Query::first()
+{
+    if (m_open && m_moved)
+        open();
+}
+
+qint64 Query::recordCount()
+{
+    if (!m_open)
+        return 0;
+    if (m_query.size() >= 0)
+        return m_query.size();
+
+    QSqlQuery count(Connection::database(m_alias));
+    if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + executedSql() +
+                       QStringLiteral(") prenosgk_rows")))
+        fail(count.lastError());
+    bindTo(count);
+    if (!count.exec() || !count.next())
+        fail(count.lastError());
+    return count.value(0).toLongLong();
+}
+
+int Query::fieldIndex(const QString &field) const
+{
+    const int index = m_record.indexOf(field);
+    if (index < 0 || !m_open)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field), m_sql);
+    return index;
+}
+
+bool Query::hasField(const QString &field) const
+{
+    return m_open && m_record.indexOf(field) >= 0;
+}
+
+QStringList Query::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_record.count(); ++i)
+        names << m_record.fieldName(i);
+    return names;
+}
+
+bool Query::isNull(const QString &field) const
+{
+    const int index = fieldIndex(field);
+    return eof() || m_query.isNull(index);
+}
+
+QVariant Query::value(const QString &field) const
+{
+    const int index = fieldIndex(field);
+    if (eof())
+        return {};
+    return m_query.value(index);
+}
+
+QString Query::asString(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Query::asInteger(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 whole = v.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = v.toDouble(&ok);
+    if (ok)
+        return qint64(real);
+    throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()), m_sql);
+}
+
+double Query::asFloat(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    const double real = v.toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()),
+                      m_sql);
+    return real;
+}
+
+QDateTime Query::asDateTime(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return nullDateTime();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    default:
+        break;
+    }
+    // SQLite keeps dates as text: "YYYY-MM-DD", with a time of day after a blank or "T".
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return nullDateTime();
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!moment.isValid()) {
+        const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+        if (date.isValid())
+            moment = QDateTime(date, QTime(0, 0));
+    }
+    if (!moment.isValid())
+        throw DbError(QStringLiteral("'%1' is not a valid date").arg(text), m_sql);
+    return moment;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+class QSqlQueryModel;
+
+// One of the data module's named queries. Each use closes it, names the
+// connection (the alias), puts a statement in and opens or executes it:
+//
+//     q.close();
+//     q.setDatabaseName(session().DatabaseAlias);
+//     q.clearSql();
+//     q.addSql(QStringLiteral("SELECT ... WHERE K.DATUMV>=:DATUM1 ..."));
+//     q.setDate(QStringLiteral("DATUM1"), from);
+//     q.open();
+//     for (; !q.eof(); q.next())
+//         use(q.asString(QStringLiteral("KONTO")));
+//
+// Statements are written in the Oracle "(+)" dialect; on a back end without it
+// they are rewritten just before they run, and sql() keeps the program's text.
+// Field names are matched without regard to letter case. Failures throw DbError.
+class Query
+{
+public:
+    explicit Query(QString name);
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    void close();
+    void setDatabaseName(const QString &alias);
+    // Qt SQL results are never live: rows are appended and edited with statements.
+    // The flag is kept so that the program reads as its conventions describe.
+    void setRequestLive(bool live) { m_requestLive = live; }
+    bool requestLive() const { return m_requestLive; }
+
+    // A forward-only result is read one row at a time and never held whole: for a
+    // selection that may be large. Other results are small and kept whole, so that
+    // other statements may run while one is read.
+    void setForwardOnly(bool forwardOnly) { m_forwardOnly = forwardOnly; }
+
+    void clearSql();
+    void addSql(const QString &text);
+    const QString &sql() const { return m_sql; }
+
+    // Named parameters (":DATUM1" in the text); a name may occur several times.
+    void setDate(const QString &name, const QDate &date);
+    void setValue(const QString &name, const QVariant &value);
+
+    // Runs a statement with a result and stands on its first row.
+    void open();
+    // Runs a statement without a result (CREATE TABLE, INSERT, UPDATE, DELETE).
+    // Returns the number of rows it changed.
+    int exec();
+    // Runs the statement into a model for a grid (rows are fetched as the grid needs them).
+    void openInto(QSqlQueryModel &model);
+
+    bool isOpen() const { return m_open; }
+    bool eof() const { return !m_open || m_eof; }
+    void next();
+    // Back to the first row (runs the statement again when the cursor has moved on).
+    void first();
+    // Number of rows of the open result, counted by the database.
+    qint64 recordCount();
+
+    bool hasField(const QString &field) const;
+    bool isNull(const QString &field) const;
+    QVariant value(const QString &field) const;
+    QString asString(const QString &field) const;     // null gives ""
+    qint64 asInteger(const QString &field) const;     // null gives 0
+    double asFloat(const QString &field) const;       // null gives 0
+    QDateTime asDateTime(const QString &field) const; // null gives 30 December 1899
+    QStringList fieldNames() const;
+
+    // The statement as the back end runs it (rewritten for its dialect).
+    QString executedSql() const;
+
+private:
+    void prepare();
+    void bindTo(QSqlQuery &query) const;
+    int fieldIndex(const QString &field) const;
+    [[noreturn]] void fail(const QSqlError &error) const;
+
+    QString m_name;
+    QString m_alias;
+    QString m_sql;
+    QString m_preparedSql;
+    QHash<QString, QVariant> m_params;
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+    bool m_requestLive = false;
+    bool m_forwardOnly = false;
+    bool m_open = false;
+    bool m_eof = true;
+    bool m_moved = false;
+    quint64 m_generation = 0;
+    mutable QString m_placeholderSql;
+    mutable QStringList m_placeholders;
+};
+
+// Day zero of the date arithmetic: what a missing date reads as.
+QDateTime nullDateTime();

@@ -1,0 +1,8 @@
+list(APPEND CORE_SOURCES
+    db/AliasConfig.cpp db/AliasConfig.h
+    db/Connection.cpp db/Connection.h
+    db/DbError.h
+    db/Dialect.h
+    db/OuterJoinRewrite.cpp db/OuterJoinRewrite.h
+    db/Query.cpp db/Query.h
+)

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the servers the tests need (PostgreSQL
+# and Samba, on 127.0.0.1 only), runs every test through CTest and stops the
+# servers on every way out. Extra arguments go to ctest, e.g. ./test.sh -R tst_selection
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-packages.sh build test
+cmake -S . -B build -G Ninja -DPRENOSGK_WERROR=ON >/dev/null
+cmake --build build
+
+source tests/servers/postgres.sh
+for server in tests/servers/*.sh; do
+    [[ "$server" == tests/servers/postgres.sh ]] || source "$server"
+done
+stop_servers() {
+    postgres_stop
+    if declare -F samba_stop >/dev/null; then samba_stop; fi
+}
+trap stop_servers EXIT INT TERM
+
+postgres_start
+if declare -F samba_start >/dev/null; then samba_start; fi
+
+ctest --test-dir build --output-on-failure -j 2 "$@"

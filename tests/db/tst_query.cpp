@@ -1,0 +1,160 @@
+#include "TestDatabase.h"
+
+#include "db/DbError.h"
+#include "db/Query.h"
+
+#include <QSqlQueryModel>
+#include <QTest>
+
+// The query convention every part of the program relies on, on every back end.
+class tst_Query : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backendData();
+    void namedDatesRepeatAndRowCount_data() { backendData(); }
+    void namedDatesRepeatAndRowCount();
+    void fieldAccess_data() { backendData(); }
+    void fieldAccess();
+    void failingStatementThrowsWithItsText_data() { backendData(); }
+    void failingStatementThrowsWithItsText();
+    void preparedStatementIsReusedWithNewValues_data() { backendData(); }
+    void preparedStatementIsReusedWithNewValues();
+    void openIntoModel_data() { backendData(); }
+    void openIntoModel();
+};
+
+void tst_Query::backendData()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabase::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+namespace {
+
+void addBookings(const TestDatabase &db)
+{
+    for (int day = 1; day <= 5; ++day)
+        db.insert(QStringLiteral("KNJIZBE"),
+                  {{QStringLiteral("CTRL"), day},
+                   {QStringLiteral("DATUMV"), QDate(2019, 1, day)},
+                   {QStringLiteral("KONTO"), 10},
+                   {QStringLiteral("BZNESEK"), day * 1.5},
+                   {QStringLiteral("TEKST"), QStringLiteral("Knjižba %1").arg(day)}});
+}
+
+} // namespace
+
+void tst_Query::namedDatesRepeatAndRowCount()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBookings(db);
+
+    Query q(QStringLiteral("Q1"));
+    q.setForwardOnly(true);
+    q.setDatabaseName(db.alias());
+    q.addSql(QStringLiteral("SELECT CTRL FROM KNJIZBE WHERE DATUMV>=:DATUM1 AND DATUMV<=:DATUM2 "
+                            "AND CTRL IN (SELECT CTRL FROM KNJIZBE WHERE DATUMV>=:DATUM1 "
+                            "AND DATUMV<=:DATUM2) ORDER BY CTRL"));
+    q.setDate(QStringLiteral("DATUM1"), QDate(2019, 1, 2));
+    q.setDate(QStringLiteral("DATUM2"), QDate(2019, 1, 4));
+    q.open();
+    QCOMPARE(q.recordCount(), 3);
+    // Other statements run while the result is read, as the look-ups of a transfer do.
+    Query lookup(QStringLiteral("Q4"));
+    lookup.setDatabaseName(db.alias());
+    lookup.addSql(QStringLiteral("SELECT TEKST FROM KNJIZBE WHERE CTRL=:CTRL"));
+    QList<qint64> keys;
+    for (; !q.eof(); q.next()) {
+        keys << q.asInteger(QStringLiteral("ctrl"));
+        lookup.setValue(QStringLiteral("CTRL"), keys.last());
+        lookup.open();
+        QCOMPARE(lookup.asString(QStringLiteral("TEKST")), QStringLiteral("Knjižba %1").arg(keys.last()));
+    }
+    QCOMPARE(keys, (QList<qint64>{2, 3, 4}));
+
+    q.first();
+    QCOMPARE(q.asInteger(QStringLiteral("CTRL")), 2);
+}
+
+void tst_Query::fieldAccess()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBookings(db);
+    db.insert(QStringLiteral("KNJIZBE"), {{QStringLiteral("CTRL"), 9}});
+
+    Query q(QStringLiteral("Q2"));
+    q.setDatabaseName(db.alias());
+    q.addSql(QStringLiteral("SELECT CTRL, DATUMV, BZNESEK, TEKST FROM KNJIZBE WHERE CTRL IN (2, 9) "
+                            "ORDER BY CTRL"));
+    q.open();
+    QCOMPARE(q.asDateTime(QStringLiteral("DatumV")), QDateTime(QDate(2019, 1, 2), QTime(0, 0)));
+    QCOMPARE(q.asFloat(QStringLiteral("BZNESEK")), 3.0);
+    QCOMPARE(q.asString(QStringLiteral("TEKST")), QStringLiteral("Knjižba 2"));
+    q.next();
+    QVERIFY(q.isNull(QStringLiteral("DATUMV")));
+    QCOMPARE(q.asDateTime(QStringLiteral("DATUMV")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    QCOMPARE(q.asString(QStringLiteral("TEKST")), QString());
+    QCOMPARE(q.asInteger(QStringLiteral("BZNESEK")), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, q.asString(QStringLiteral("NIMA")));
+    q.next();
+    QVERIFY(q.eof());
+}
+
+void tst_Query::failingStatementThrowsWithItsText()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    Query q(QStringLiteral("Q2"));
+    q.setDatabaseName(db.alias());
+    const QString sql = QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV ");
+    q.addSql(sql);
+    try {
+        q.open();
+        QFAIL("a missing table must fail");
+    } catch (const DbError &error) {
+        QCOMPARE(error.statement(), sql);
+        QVERIFY2(error.text().contains(QStringLiteral("prenosgknov"), Qt::CaseInsensitive),
+                 qPrintable(error.text()));
+    }
+    QVERIFY(!q.isOpen());
+}
+
+void tst_Query::preparedStatementIsReusedWithNewValues()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBookings(db);
+    Query q(QStringLiteral("Q4"));
+    q.setDatabaseName(db.alias());
+    q.addSql(QStringLiteral("SELECT TEKST FROM KNJIZBE WHERE CTRL=:CTRL"));
+    for (int key : {3, 1, 42}) {
+        q.setValue(QStringLiteral("CTRL"), key);
+        q.open();
+        QCOMPARE(q.asString(QStringLiteral("TEKST")),
+                 key == 42 ? QString() : QStringLiteral("Knjižba %1").arg(key));
+        QCOMPARE(q.eof(), key == 42);
+    }
+}
+
+void tst_Query::openIntoModel()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBookings(db);
+    Query q(QStringLiteral("Q1"));
+    q.setDatabaseName(db.alias());
+    q.addSql(QStringLiteral("SELECT CTRL, TEKST FROM KNJIZBE WHERE DATUMV>=:DATUM1 ORDER BY CTRL"));
+    q.setDate(QStringLiteral("DATUM1"), QDate(2019, 1, 4));
+    QSqlQueryModel model;
+    q.openInto(model);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("Knjižba 5"));
+}
+
+QTEST_GUILESS_MAIN(tst_Query)
+#include "tst_query.moc"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/UserInterface.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// A user interface for tests: it records what the core shows, and lets a test act
+// at the points where a window would let pending messages run.
+class RecordingUi : public UserInterface
+{
+public:
+    void showMessage(const QString &text) override { messages << text; }
+    void showStatus(const QString &text) override
+    {
+        statuses << text;
+        statusVisible = true;
+    }
+    void showProgress(int percent) override
+    {
+        progress << percent;
+        progressVisible = true;
+    }
+    void hideProgress() override
+    {
+        progressVisible = false;
+        statusVisible = false;
+    }
+    void processPendingMessages() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump(pumps);
+    }
+
+    QStringList messages;
+    QStringList statuses;
+    QList<int> progress;
+    bool statusVisible = false;
+    bool progressVisible = false;
+    int pumps = 0;
+    std::function<void(int pumpNumber)> onPump;
+};

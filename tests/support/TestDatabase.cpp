@@ -1,0 +1,151 @@
+#include "TestDatabase.h"
+
+#include "BackOfficeSchema.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+const QString adminConnection = QStringLiteral("prenosgk-test-admin");
+
+QSqlDatabase adminDatabase()
+{
+    if (QSqlDatabase::contains(adminConnection))
+        return QSqlDatabase::database(adminConnection);
+    const TestDatabase::Server server = TestDatabase::postgresServer();
+    if (server.host.isEmpty())
+        throw AppError(QStringLiteral("No PostgreSQL test server: run the tests through ./test.sh "
+                                      "(PRENOSGK_TEST_PGHOST is not set)."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adminConnection);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    db.setDatabaseName(QStringLiteral("postgres"));
+    if (!db.open())
+        throw AppError(QStringLiteral("The PostgreSQL test server cannot be reached: ") +
+                       db.lastError().text());
+    return db;
+}
+
+void adminExec(const QString &sql)
+{
+    QSqlQuery query(adminDatabase());
+    if (!query.exec(sql))
+        throw DbError(query.lastError().text(), sql);
+}
+
+} // namespace
+
+QStringList TestDatabase::backends()
+{
+    return {QStringLiteral("sqlite"), QStringLiteral("postgresql")};
+}
+
+TestDatabase::Server TestDatabase::postgresServer()
+{
+    Server server;
+    server.host = qEnvironmentVariable("PRENOSGK_TEST_PGHOST");
+    server.port = qEnvironmentVariableIntValue("PRENOSGK_TEST_PGPORT");
+    server.user = qEnvironmentVariable("PRENOSGK_TEST_PGUSER");
+    server.password = qEnvironmentVariable("PRENOSGK_TEST_PGPASSWORD");
+    return server;
+}
+
+TestDatabase::TestDatabase(const QString &backend, const QString &alias, bool createTables)
+    : m_backend(backend), m_alias(alias), m_previousHome(qgetenv("PRENOSGK_HOME"))
+{
+    qputenv("PRENOSGK_HOME", m_home.path().toUtf8());
+    QSettings aliases(home() + QStringLiteral("aliases.ini"), QSettings::IniFormat);
+    aliases.beginGroup(alias);
+    if (backend == QLatin1String("sqlite")) {
+        aliases.setValue(QStringLiteral("driver"), QStringLiteral("sqlite"));
+        aliases.setValue(QStringLiteral("database"), QStringLiteral("backoffice.sqlite"));
+        QFile file(home() + QStringLiteral("backoffice.sqlite"));
+        file.open(QIODevice::WriteOnly); // an empty file is an empty SQLite database
+    } else if (backend == QLatin1String("postgresql")) {
+        const Server server = postgresServer();
+        m_pgDatabase = QStringLiteral("t_") +
+                       QUuid::createUuid().toString(QUuid::Id128).left(16);
+        adminExec(QStringLiteral("CREATE DATABASE ") + m_pgDatabase);
+        aliases.setValue(QStringLiteral("driver"), QStringLiteral("postgresql"));
+        aliases.setValue(QStringLiteral("database"), m_pgDatabase);
+        aliases.setValue(QStringLiteral("host"), server.host);
+        aliases.setValue(QStringLiteral("port"), server.port);
+    } else {
+        throw AppError(QStringLiteral("Unknown test back end ") + backend);
+    }
+    aliases.endGroup();
+    aliases.sync();
+    reconnect();
+    if (createTables)
+        BackOfficeSchema::create(alias);
+}
+
+TestDatabase::~TestDatabase()
+{
+    Connection::close(m_alias);
+    if (!m_pgDatabase.isEmpty()) {
+        try {
+            adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgDatabase +
+                      QStringLiteral(" WITH (FORCE)"));
+        } catch (const AppError &) {
+            // The server is gone with the test run; nothing left to tidy.
+        }
+    }
+    if (m_previousHome.isEmpty())
+        qunsetenv("PRENOSGK_HOME");
+    else
+        qputenv("PRENOSGK_HOME", m_previousHome);
+}
+
+QString TestDatabase::home() const
+{
+    return m_home.path() + QLatin1Char('/');
+}
+
+void TestDatabase::reconnect() const
+{
+    const Server server = postgresServer();
+    Connection::open(m_alias, server.user, server.password);
+}
+
+void TestDatabase::exec(const QString &sql) const
+{
+    QSqlQuery query(Connection::database(m_alias));
+    if (!query.exec(sql))
+        throw DbError(query.lastError().text(), sql);
+}
+
+QVariant TestDatabase::scalar(const QString &sql) const
+{
+    QSqlQuery query(Connection::database(m_alias));
+    if (!query.exec(sql))
+        throw DbError(query.lastError().text(), sql);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+void TestDatabase::insert(const QString &table, const QVariantMap &values) const
+{
+    QStringList names;
+    QStringList marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << it.key();
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QSqlQuery query(Connection::database(m_alias));
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text(), sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError().text(), sql);
+}
