@@ -1,5 +1,6 @@
 list(APPEND CORE_SOURCES
     app/AppError.h
+    app/Clock.cpp app/Clock.h
     app/CodePage.cpp app/CodePage.h
     app/DataModule.cpp app/DataModule.h
     app/DataSource.cpp app/DataSource.h
