@@ -1,0 +1,138 @@
+#include "transfer/SelectionStatements.h"
+
+#include <QStringList>
+
+namespace {
+
+bool grouped(Activity activity)
+{
+    return activity != OwnPortfolio;
+}
+
+QString activityCondition(Activity activity)
+{
+    switch (activity) {
+    case OwnPortfolio:
+        return QStringLiteral(" AND (D.SFDJV='L'  OR K.DEJAVNOST='L') ");
+    case Trading:
+        return QStringLiteral(" AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') ) ");
+    case Custody:
+        break;
+    }
+    return QStringLiteral(" AND (D.SFDJV IN ('C') OR K.DEJAVNOST IN ('C') ) ");
+}
+
+QString listingActivityCondition(Activity activity)
+{
+    switch (activity) {
+    case OwnPortfolio:
+        return QStringLiteral(" AND (D.SFDJV='L' OR K.DEJAVNOST='L') ");
+    case Trading:
+        return QStringLiteral(" AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') )");
+    case Custody:
+        break;
+    }
+    return QStringLiteral(" AND (D.SFDJV='C' OR K.DEJAVNOST='C') ");
+}
+
+} // namespace
+
+namespace SelectionStatements {
+
+QString transferCondition(int repeatNumber)
+{
+    if (repeatNumber == 0)
+        return QStringLiteral(" AND (K.PRENOSNOV < 1 OR K.PRENOSNOV IS NULL)");
+    if (repeatNumber > 0)
+        return QStringLiteral(" AND K.PRENOSNOV=") + QString::number(repeatNumber);
+    return QString();
+}
+
+QString selection(Activity activity, int repeatNumber)
+{
+    QStringList s;
+    if (!grouped(activity)) {
+        s << QStringLiteral("SELECT K.DATUMV DATUMV, K.DATUMK DATUMK, K.DATUMZ DATUMZ, ")
+          << QStringLiteral(" K.DEJAVNOST AS SFDJV, ") << QStringLiteral(" D.IDPOG AS IDPOG, ")
+          << QStringLiteral(" K.IDPOG AS KNJIZBE_IDPOG, ") << QStringLiteral(" K.VP AS VP, ")
+          << QStringLiteral(" P.SFTPF SFTPF, ") << QStringLiteral(" P.TXT TXT, ")
+          << QStringLiteral(" V.SFOSBIZD AS SFOSBIZD, ") << QStringLiteral(" K.PARTNER AS SFOSB, ")
+          << QStringLiteral(" S.SALDAKONTEN AS SALDAKONTEN, ")
+          << QStringLiteral(" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ")
+          << QStringLiteral(" ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, ")
+          << QStringLiteral(" ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, ")
+          << QStringLiteral(" K.TEKST TEXT, K.IDMASTER IDMASTER, ") << QStringLiteral(" K.OE OE, ")
+          << QStringLiteral(" K.PRENOSNOV PRENOS, ") << QStringLiteral(" ORG.KRT ORGKRT ")
+          << QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")
+          << QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ")
+          << QStringLiteral(" AND K.KONTO=S.CTRL ") << QStringLiteral(" AND K.IDPOG=P.IDPOG(+) ")
+          << QStringLiteral(" AND K.VP=V.SFVP(+) ") << activityCondition(activity)
+          << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ")
+          << QStringLiteral(" AND K.OE=ORG.SFORG (+) ") << transferCondition(repeatNumber)
+          << QStringLiteral(" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, org.krt ");
+        return s.join(QString());
+    }
+
+    const bool custody = activity == Custody;
+    s << (custody ? QStringLiteral("SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ,")
+                  : QStringLiteral("SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ, "))
+      << QStringLiteral(" MAX(K.DEJAVNOST) AS SFDJV, ") << QStringLiteral(" MAX(D.IDPOG) AS IDPOG, ")
+      << QStringLiteral(" MAX(K.IDPOG) AS KNJIZBE_IDPOG, ") << QStringLiteral(" MAX(K.VP) AS VP, ")
+      << QStringLiteral(" ' ' AS SFTPF, ") << QStringLiteral(" ' ' AS  TXT, ")
+      << QStringLiteral(" MAX(V.SFOSBIZD) AS SFOSBIZD, ") << QStringLiteral(" K.PARTNER AS SFOSB, ")
+      << QStringLiteral(" MAX(S.SALDAKONTEN) AS SALDAKONTEN, ")
+      << QStringLiteral(" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ")
+      << (custody ? QStringLiteral(" ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK ,       "
+                                   "ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ")
+                  : QStringLiteral(" ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , "
+                                   "ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, "))
+      << QStringLiteral(" ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , "
+                        "ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) DZNESEKSIT, ")
+      << QStringLiteral(" MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER, ")
+      << QStringLiteral(" MAX(K.OE) OE, ")
+      << (custody ? QStringLiteral(" MAX(K.PRENOSNOV) PRENOS, ")
+                  : QStringLiteral(" MAX(K.PRENOSNOV) PRENOS,"))
+      << QStringLiteral(" ORG.KRT ORGKRT ")
+      << QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ")
+      << QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ")
+      << QStringLiteral(" AND K.KONTO=S.CTRL ") << QStringLiteral(" AND K.VP=V.SFVP(+) ")
+      << activityCondition(activity) << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ")
+      << QStringLiteral(" AND K.OE=ORG.SFORG (+) ") << transferCondition(repeatNumber)
+      << QStringLiteral(" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ")
+      << QStringLiteral(" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ");
+    return s.join(QString());
+}
+
+QString postRunListing(Activity activity, int repeatNumber)
+{
+    const bool g = grouped(activity);
+    QStringList s;
+    s << (g ? QStringLiteral("SELECT MAX(K.DATUMK) DATUMK, ") : QStringLiteral("SELECT K.DATUMK DATUMK, "))
+      << QStringLiteral(" K.DATUMV AS DATUMV, ")
+      << (g ? QStringLiteral(" MAX(K.DATUMZ) AS DATUMZ, ") : QStringLiteral(" K.DATUMZ AS DATUMZ, "))
+      << (g ? QStringLiteral(" MAX(K.DEJAVNOST) AS SFDJV, ")
+            : QStringLiteral(" K.DEJAVNOST AS SFDJV, "))
+      << QStringLiteral(" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ")
+      << (g ? QStringLiteral(" ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , "
+                             "ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ")
+            : QStringLiteral(" ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, "))
+      << (g ? QStringLiteral(" ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , "
+                             "ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) DZNESEKSIT, ")
+            : QStringLiteral(" ROUND(K.BZNESEKSIT,2) BZNESEKSIT , "
+                             "ROUND(K.DZNESEKSIT,2) DZNESEKSIT, "))
+      << (g ? QStringLiteral(" MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER ")
+            : QStringLiteral(" K.TEKST TEXT, K.IDMASTER IDMASTER "))
+      << QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ")
+      << QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ")
+      << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") << QStringLiteral(" AND K.KONTO=S.CTRL ")
+      // The run's own mode, never text a user can type: a repeat lists its transfer.
+      << (repeatNumber == 0 ? transferCondition(0)
+                            : QStringLiteral(" AND K.PRENOSNOV=") + QString::number(repeatNumber))
+      << listingActivityCondition(activity);
+    if (g)
+        s << QStringLiteral(" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA");
+    s << QStringLiteral(" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA");
+    return s.join(QString());
+}
+
+} // namespace SelectionStatements

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "transfer/Activity.h"
+
+#include <QString>
+
+// The statements that select a transfer's bookings and list them after the run.
+// Both take the period as the date parameters :DATUM1 and :DATUM2.
+//
+// The repeat number sets the mode of a run: 0 a new transfer (bookings never
+// transferred), n > 0 the repeat of transfer n, below 0 every booking of the
+// period and activity.
+namespace SelectionStatements {
+
+// The condition a mode adds to the selection (empty below 0).
+QString transferCondition(int repeatNumber);
+
+// The bookings a run writes: one row per booking for the own portfolio, one row
+// per date, account, side, currency, partner and unit for the other activities.
+QString selection(Activity activity, int repeatNumber);
+
+// What the grid shows after a run: the bookings still not transferred after a new
+// transfer, those of the repeated transfer after a repeat.
+QString postRunListing(Activity activity, int repeatNumber);
+
+} // namespace SelectionStatements
