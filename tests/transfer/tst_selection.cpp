@@ -1,0 +1,286 @@
+#include "RecordingUi.h"
+#include "TestDatabase.h"
+
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "db/DbError.h"
+#include "transfer/BookingSelection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Which bookings a transfer run selects, on every back end.
+class tst_Selection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void selectsByActivityAndMode_data();
+    void selectsByActivityAndMode();
+    void groupsAfterRoundingEachBooking_data();
+    void groupsAfterRoundingEachBooking();
+    void emptySelectionShowsTheActivityMessage_data();
+    void emptySelectionShowsTheActivityMessage();
+    void failingSelectionShowsItsStatementAndPassesTheError_data();
+    void failingSelectionShowsItsStatementAndPassesTheError();
+    void repeatNumberFromTheHistoryPanel_data();
+    void repeatNumberFromTheHistoryPanel();
+
+private:
+    QTemporaryDir m_workDir;
+    QString m_previousDir;
+};
+
+namespace {
+
+void backendRows()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabase::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+const QDate from(2019, 1, 1);
+const QDate to(2019, 1, 31);
+
+QVariantMap booking(int ctrl, const QString &text, const QString &activity, QVariant event,
+                    int konto = 1, QVariant transfer = QVariant())
+{
+    return {{QStringLiteral("CTRL"), ctrl},
+            {QStringLiteral("DATUMV"), QDate(2019, 1, 10 + ctrl % 10)},
+            {QStringLiteral("DATUMK"), QDate(2019, 1, 20)},
+            {QStringLiteral("DEJAVNOST"), activity},
+            {QStringLiteral("IDMASTER"), event},
+            {QStringLiteral("KONTO"), konto},
+            {QStringLiteral("STRAN"), QStringLiteral("B")},
+            {QStringLiteral("VALUTA"), QStringLiteral("EUR")},
+            {QStringLiteral("PARTNER"), 7},
+            {QStringLiteral("BZNESEK"), ctrl},
+            {QStringLiteral("BZNESEKSIT"), ctrl},
+            {QStringLiteral("TEKST"), text},
+            {QStringLiteral("PRENOSNOV"), transfer}};
+}
+
+// Bookings of January 2019 whose texts name what each shows.
+void addFixture(const TestDatabase &db)
+{
+    db.insert(QStringLiteral("SIFKONT"), {{QStringLiteral("CTRL"), 1},
+                                          {QStringLiteral("OZNAKA"), QStringLiteral("151000")}});
+    db.insert(QStringLiteral("DOG"), {{QStringLiteral("IDDOG"), 100}, {QStringLiteral("SFDJV"), QStringLiteral("N")}});
+    db.insert(QStringLiteral("DOG"), {{QStringLiteral("IDDOG"), 101}, {QStringLiteral("SFDJV"), QStringLiteral("C")}});
+    const QVariant none(QMetaType::fromType<int>());
+    db.insert(QStringLiteral("KNJIZBE"), booking(1, QStringLiteral("own"), QStringLiteral("L"), none));
+    db.insert(QStringLiteral("KNJIZBE"), booking(2, QStringLiteral("own+event N"), QStringLiteral("L"), 100));
+    db.insert(QStringLiteral("KNJIZBE"), booking(3, QStringLiteral("no account"), QStringLiteral("L"), none, 99));
+    db.insert(QStringLiteral("KNJIZBE"), booking(4, QStringLiteral("transfer 3"), QStringLiteral("L"), none, 1, 3));
+    db.insert(QStringLiteral("KNJIZBE"), booking(5, QStringLiteral("trading"), QStringLiteral("T"), none));
+    db.insert(QStringLiteral("KNJIZBE"), booking(6, QStringLiteral("event C"), QString(), 101));
+    db.insert(QStringLiteral("KNJIZBE"), booking(7, QStringLiteral("number 0"), QStringLiteral("C"), none, 1, 0));
+    QVariantMap outside = booking(8, QStringLiteral("february"), QStringLiteral("L"), none);
+    outside[QStringLiteral("DATUMV")] = QDate(2019, 2, 1);
+    db.insert(QStringLiteral("KNJIZBE"), outside);
+    QVariantMap lastDay = booking(9, QStringLiteral("last day"), QStringLiteral("L"), none);
+    lastDay[QStringLiteral("DATUMV")] = to;
+    db.insert(QStringLiteral("KNJIZBE"), lastDay);
+}
+
+QStringList selectedTexts(TDM &dm)
+{
+    QStringList texts;
+    for (; !dm.Q1.eof(); dm.Q1.next())
+        texts << dm.Q1.asString(QStringLiteral("TEXT"));
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+void tst_Selection::init()
+{
+    resetSession();
+    session().DatabaseAlias = QStringLiteral("LB");
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_workDir.path()));
+    QFile::remove(BookingSelection::savedStatementFile());
+}
+
+void tst_Selection::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+}
+
+void tst_Selection::selectsByActivityAndMode_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<QStringList>("texts");
+    for (const QString &backend : TestDatabase::backends()) {
+        const auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(name)));
+        };
+        // A booking counts for an activity by its own code or by its event's.
+        *row("own portfolio, new") << backend << 0 << 0
+                                   << QStringList{QStringLiteral("last day"), QStringLiteral("own"),
+                                                  QStringLiteral("own+event N")};
+        *row("trading, new") << backend << 1 << 0
+                             << QStringList{QStringLiteral("own+event N"), QStringLiteral("trading")};
+        *row("custody, new; number 0 is not transferred")
+            << backend << 2 << 0
+            << QStringList{QStringLiteral("event C"), QStringLiteral("number 0")};
+        *row("own portfolio, repeat 3") << backend << 0 << 3 << QStringList{QStringLiteral("transfer 3")};
+        *row("own portfolio, repeat of nothing") << backend << 0 << 5 << QStringList{};
+        *row("own portfolio, every booking")
+            << backend << 0 << -1
+            << QStringList{QStringLiteral("last day"), QStringLiteral("own"),
+                           QStringLiteral("own+event N"), QStringLiteral("transfer 3")};
+    }
+}
+
+void tst_Selection::selectsByActivityAndMode()
+{
+    QFETCH(QString, backend);
+    QFETCH(int, activity);
+    QFETCH(int, repeat);
+    QFETCH(QStringList, texts);
+    TestDatabase db(backend);
+    addFixture(db);
+    TDM dm;
+    RecordingUi ui;
+
+    const qint64 rows = BookingSelection::open(dm, ui, {from, to, Activity(activity), repeat});
+    QCOMPARE(rows, texts.size());
+    QCOMPARE(selectedTexts(dm), texts);
+    QCOMPARE(ui.messages.size(), texts.isEmpty() ? 1 : 0);
+
+    // The copy of the statement is left behind, one line in the code page.
+    QFile saved(BookingSelection::savedStatementFile());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray content = saved.readAll();
+    QVERIFY(content.endsWith("\r\n"));
+    QCOMPARE(content.count('\n'), 1);
+    QCOMPARE(QString::fromLatin1(content.chopped(2)), dm.Q1.sql());
+}
+
+void tst_Selection::groupsAfterRoundingEachBooking_data()
+{
+    backendRows();
+}
+
+void tst_Selection::groupsAfterRoundingEachBooking()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    db.insert(QStringLiteral("SIFKONT"), {{QStringLiteral("CTRL"), 1},
+                                          {QStringLiteral("OZNAKA"), QStringLiteral("151000")}});
+    const QVariant none(QMetaType::fromType<int>());
+    for (int ctrl : {1, 2, 3}) {
+        QVariantMap b = booking(ctrl, QStringLiteral("t%1").arg(ctrl), QStringLiteral("N"), none);
+        b[QStringLiteral("DATUMV")] = QDate(2019, 1, 15);
+        b[QStringLiteral("BZNESEK")] = 0.004;
+        b[QStringLiteral("BZNESEKSIT")] = 1.005;
+        if (ctrl == 3)
+            b[QStringLiteral("PARTNER")] = 8; // another partner: a row of its own
+        db.insert(QStringLiteral("KNJIZBE"), b);
+    }
+    TDM dm;
+    RecordingUi ui;
+
+    QCOMPARE(BookingSelection::open(dm, ui, {from, to, Trading, 0}), 2);
+    QCOMPARE(dm.Q1.asInteger(QStringLiteral("SFOSB")), 7);
+    QCOMPARE(dm.Q1.asFloat(QStringLiteral("BZNESEK")), 0.0); // 0.004 + 0.004 is 0.00, not 0.01
+    QCOMPARE(dm.Q1.asString(QStringLiteral("TEXT")), QStringLiteral("t2"));
+    QCOMPARE(dm.Q1.asString(QStringLiteral("SFTPF")), QStringLiteral(" "));
+
+    // Own portfolio keeps every booking a row of its own.
+    db.exec(QStringLiteral("UPDATE KNJIZBE SET DEJAVNOST='L'"));
+    QCOMPARE(BookingSelection::open(dm, ui, {from, to, OwnPortfolio, 0}), 3);
+}
+
+void tst_Selection::emptySelectionShowsTheActivityMessage_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QString>("message");
+    const QString tail = QStringLiteral("\r ni podatkov ali pa so že bili preneseni!");
+    for (const QString &backend : TestDatabase::backends()) {
+        QTest::newRow(qPrintable(backend + QStringLiteral(" 0")))
+            << backend << 0
+            << QStringLiteral("1. V tabeli knjizbe za izbrano obdobje za lastni portfelj ") + tail;
+        QTest::newRow(qPrintable(backend + QStringLiteral(" 1")))
+            << backend << 1
+            << QStringLiteral("...V tabeli knjizbe za izbrano obdobje za trgovanje, upravljanje, .. ") + tail;
+        QTest::newRow(qPrintable(backend + QStringLiteral(" 2")))
+            << backend << 2
+            << QStringLiteral("2. V tabeli knjizbe za izbrano obdobje za skrbništvo ") + tail;
+    }
+}
+
+void tst_Selection::emptySelectionShowsTheActivityMessage()
+{
+    QFETCH(QString, backend);
+    QFETCH(int, activity);
+    QFETCH(QString, message);
+    TestDatabase db(backend);
+    TDM dm;
+    RecordingUi ui;
+    ui.showProgress(0);
+
+    QCOMPARE(BookingSelection::open(dm, ui, {from, to, Activity(activity), 0}), 0);
+    QCOMPARE(ui.messages, QStringList{message});
+    QVERIFY(!ui.progressVisible);
+    QVERIFY(!ui.statusVisible);
+    QVERIFY(QFile::exists(BookingSelection::savedStatementFile()));
+}
+
+void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError_data()
+{
+    backendRows();
+}
+
+void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    db.exec(QStringLiteral("DROP TABLE SFVP"));
+    TDM dm;
+    RecordingUi ui;
+    ui.showProgress(0);
+
+    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::open(dm, ui, {from, to, Custody, 0}));
+    QCOMPARE(ui.messages.size(), 2);
+    QCOMPARE(ui.messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
+    QCOMPARE(ui.messages.at(1), dm.Q1.sql());
+    QVERIFY(ui.messages.at(1).contains(QStringLiteral("SFVP V")));
+    QVERIFY(!ui.progressVisible);
+    QVERIFY(QFile::exists(BookingSelection::savedStatementFile()));
+}
+
+void tst_Selection::repeatNumberFromTheHistoryPanel_data()
+{
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::newRow("closed panel") << false << QStringLiteral("7") << 0;
+    QTest::newRow("number") << true << QStringLiteral("7") << 7;
+    QTest::newRow("zero") << true << QStringLiteral("0") << 0;
+    QTest::newRow("empty") << true << QString() << 0;
+    QTest::newRow("not a number") << true << QStringLiteral("7a") << 0;
+    QTest::newRow("minus one") << true << QStringLiteral("-1") << -1;
+}
+
+void tst_Selection::repeatNumberFromTheHistoryPanel()
+{
+    QFETCH(bool, visible);
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    QCOMPARE(BookingSelection::repeatNumber(visible, text), number);
+}
+
+QTEST_GUILESS_MAIN(tst_Selection)
+#include "tst_selection.moc"
