@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the demo database if it is missing and
+# starts the program on it (alias LB). Without a display it runs a batch transfer
+# of the demo's last month instead. Arguments go to the program.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-packages.sh build run
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build
+
+if [[ ! -f build/LB.sqlite ]]; then
+    echo "Creating the demo database build/LB.sqlite"
+    build/prenosgk-tools demo --sqlite build/LB.sqlite
+fi
+
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    from=$(date -d "$(date +%Y-%m-01) -1 month" +%F)
+    to=$(date -d "$(date +%Y-%m-01) -1 day" +%F)
+    mkdir -p build/out
+    echo "No display: a batch transfer of own portfolio bookings, $from to $to, into build/out"
+    cd build/out
+    status=0
+    ../prenosgk LB --transfer --from "$from" --to "$to" --activity 0 "$@" || status=$?
+    echo "General-ledger file and statement copy: $(pwd); error list: $(cd .. && pwd)/NAPAKE.TXT"
+    exit $status
+fi
+exec build/prenosgk "$@"
