@@ -97,8 +97,7 @@ void Query::prepare()
 void Query::bindTo(QSqlQuery &query) const
 {
     if (m_placeholderSql != m_sql) {
-        static const QRegularExpression placeholder(
-            QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        static const QRegularExpression placeholder(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
         m_placeholders.clear();
         for (auto it = placeholder.globalMatch(m_sql); it.hasNext();)
             m_placeholders << it.next().captured(1).toUpper();
@@ -165,12 +164,11 @@ void Query::first()
 
 qint64 Query::recordCount()
 {
-    if (!m_open)
-        return 0;
-    if (m_query.size() >= 0)
+    if (m_open && m_query.size() >= 0)
         return m_query.size();
 
-    QSqlQuery count(Connection::database(m_alias));
+    QSqlQuery count(m_forwardOnly ? Connection::streamDatabase(m_alias)
+                                  : Connection::database(m_alias));
     if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + executedSql() +
                        QStringLiteral(") prenosgk_rows")))
         fail(count.lastError());

@@ -66,7 +66,9 @@ public:
     void next();
     // Back to the first row (runs the statement again when the cursor has moved on).
     void first();
-    // Number of rows of the open result, counted by the database.
+    // Number of rows of the statement's result, counted by the database. It may be
+    // asked before the statement is opened; a forward-only result being read must
+    // not be asked (on PostgreSQL the count would end its reading).
     qint64 recordCount();
 
     bool hasField(const QString &field) const;

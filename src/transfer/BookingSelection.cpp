@@ -19,6 +19,19 @@ void saveStatement(const QString &statement)
         throw AppError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
 }
 
+// A selection that cannot be run: the user sees the statement, the error goes on.
+template <typename Step> void guardSelection(TDM &dm, UserInterface &ui, Step step)
+{
+    try {
+        step();
+    } catch (const AppError &) {
+        ui.hideProgress();
+        ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
+        ui.showMessage(dm.Q1.sql());
+        throw;
+    }
+}
+
 } // namespace
 
 namespace BookingSelection {
@@ -39,7 +52,8 @@ QString noDataMessage(Activity activity)
     case OwnPortfolio:
         return QStringLiteral("1. V tabeli knjizbe za izbrano obdobje za lastni portfelj ") + tail;
     case Trading:
-        return QStringLiteral("...V tabeli knjizbe za izbrano obdobje za trgovanje, upravljanje, .. ") +
+        return QStringLiteral(
+                   "...V tabeli knjizbe za izbrano obdobje za trgovanje, upravljanje, .. ") +
                tail;
     case Custody:
         break;
@@ -52,40 +66,37 @@ QString savedStatementFile()
     return QStringLiteral("shranjenprenosgknov.txt");
 }
 
-qint64 open(TDM &dm, UserInterface &ui, const TransferScope &scope)
+qint64 prepare(TDM &dm, UserInterface &ui, const TransferScope &scope)
 {
     ui.showStatus(QStringLiteral("Poteka zbiranje ustreznih podatkov ..."));
     ui.processPendingMessages();
 
-    const QString statement = SelectionStatements::selection(scope.activity, scope.repeatNumber);
     Query &q = dm.Q1;
-    qint64 rows = 0;
-    try {
-        q.close();
-        q.setDatabaseName(session().DatabaseAlias);
-        q.setRequestLive(false);
-        q.setForwardOnly(true);
-        q.clearSql();
-        q.addSql(statement);
-        q.setDate(QStringLiteral("DATUM1"), scope.from);
-        q.setDate(QStringLiteral("DATUM2"), scope.to);
-        // Saved before it runs, so that the copy also shows a statement that fails.
-        saveStatement(statement);
-        q.open();
-        if (!q.eof())
-            rows = q.recordCount();
-    } catch (const AppError &) {
-        ui.hideProgress();
-        ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
-        ui.showMessage(statement);
-        throw;
-    }
+    q.close();
+    q.setDatabaseName(session().DatabaseAlias);
+    q.setRequestLive(false);
+    q.setForwardOnly(true);
+    q.clearSql();
+    q.addSql(SelectionStatements::selection(scope.activity, scope.repeatNumber));
+    q.setDate(QStringLiteral("DATUM1"), scope.from);
+    q.setDate(QStringLiteral("DATUM2"), scope.to);
 
+    qint64 rows = 0;
+    guardSelection(dm, ui, [&] {
+        // Saved before it runs, so that the copy also shows a statement that fails.
+        saveStatement(q.sql());
+        rows = q.recordCount();
+    });
     if (rows == 0) {
         ui.hideProgress();
         ui.showMessage(noDataMessage(scope.activity));
     }
     return rows;
+}
+
+void open(TDM &dm, UserInterface &ui)
+{
+    guardSelection(dm, ui, [&] { dm.Q1.open(); });
 }
 
 } // namespace BookingSelection

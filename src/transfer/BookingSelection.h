@@ -30,9 +30,12 @@ QString noDataMessage(Activity activity);
 // Where each run leaves a copy of its selection statement (in the current directory).
 QString savedStatementFile();
 
-// Opens the run's selection in Q1 (read forward, row by row) and returns its
-// number of rows. With no row the user is told so and 0 comes back. When the
-// selection cannot be opened the user sees why and the error is thrown on.
-qint64 open(TDM &dm, UserInterface &ui, const TransferScope &scope);
+// Puts the run's selection into Q1, leaves a copy of its statement and counts its
+// rows. With no row the user is told so and 0 comes back. When the selection
+// cannot be run the user sees why and the error is thrown on.
+qint64 prepare(TDM &dm, UserInterface &ui, const TransferScope &scope);
+
+// Opens the prepared selection, to be read forward, row by row; fails as prepare() does.
+void open(TDM &dm, UserInterface &ui);
 
 } // namespace BookingSelection

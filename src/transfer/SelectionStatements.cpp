@@ -15,7 +15,8 @@ QString activityCondition(Activity activity)
     case OwnPortfolio:
         return QStringLiteral(" AND (D.SFDJV='L'  OR K.DEJAVNOST='L') ");
     case Trading:
-        return QStringLiteral(" AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') ) ");
+        return QStringLiteral(
+            " AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') ) ");
     case Custody:
         break;
     }
@@ -28,7 +29,8 @@ QString listingActivityCondition(Activity activity)
     case OwnPortfolio:
         return QStringLiteral(" AND (D.SFDJV='L' OR K.DEJAVNOST='L') ");
     case Trading:
-        return QStringLiteral(" AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') )");
+        return QStringLiteral(
+            " AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') )");
     case Custody:
         break;
     }
@@ -60,7 +62,8 @@ QString selection(Activity activity, int repeatNumber)
           << QStringLiteral(" S.SALDAKONTEN AS SALDAKONTEN, ")
           << QStringLiteral(" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ")
           << QStringLiteral(" ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, ")
-          << QStringLiteral(" ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, ")
+          << QStringLiteral(
+                 " ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, ")
           << QStringLiteral(" K.TEKST TEXT, K.IDMASTER IDMASTER, ") << QStringLiteral(" K.OE OE, ")
           << QStringLiteral(" K.PRENOSNOV PRENOS, ") << QStringLiteral(" ORG.KRT ORGKRT ")
           << QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")
@@ -74,9 +77,12 @@ QString selection(Activity activity, int repeatNumber)
     }
 
     const bool custody = activity == Custody;
-    s << (custody ? QStringLiteral("SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ,")
-                  : QStringLiteral("SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ, "))
-      << QStringLiteral(" MAX(K.DEJAVNOST) AS SFDJV, ") << QStringLiteral(" MAX(D.IDPOG) AS IDPOG, ")
+    s << (custody ? QStringLiteral(
+                        "SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ,")
+                  : QStringLiteral(
+                        "SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ, "))
+      << QStringLiteral(" MAX(K.DEJAVNOST) AS SFDJV, ")
+      << QStringLiteral(" MAX(D.IDPOG) AS IDPOG, ")
       << QStringLiteral(" MAX(K.IDPOG) AS KNJIZBE_IDPOG, ") << QStringLiteral(" MAX(K.VP) AS VP, ")
       << QStringLiteral(" ' ' AS SFTPF, ") << QStringLiteral(" ' ' AS  TXT, ")
       << QStringLiteral(" MAX(V.SFOSBIZD) AS SFOSBIZD, ") << QStringLiteral(" K.PARTNER AS SFOSB, ")
@@ -107,9 +113,11 @@ QString postRunListing(Activity activity, int repeatNumber)
 {
     const bool g = grouped(activity);
     QStringList s;
-    s << (g ? QStringLiteral("SELECT MAX(K.DATUMK) DATUMK, ") : QStringLiteral("SELECT K.DATUMK DATUMK, "))
+    s << (g ? QStringLiteral("SELECT MAX(K.DATUMK) DATUMK, ")
+            : QStringLiteral("SELECT K.DATUMK DATUMK, "))
       << QStringLiteral(" K.DATUMV AS DATUMV, ")
-      << (g ? QStringLiteral(" MAX(K.DATUMZ) AS DATUMZ, ") : QStringLiteral(" K.DATUMZ AS DATUMZ, "))
+      << (g ? QStringLiteral(" MAX(K.DATUMZ) AS DATUMZ, ")
+            : QStringLiteral(" K.DATUMZ AS DATUMZ, "))
       << (g ? QStringLiteral(" MAX(K.DEJAVNOST) AS SFDJV, ")
             : QStringLiteral(" K.DEJAVNOST AS SFDJV, "))
       << QStringLiteral(" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ")
@@ -124,7 +132,8 @@ QString postRunListing(Activity activity, int repeatNumber)
             : QStringLiteral(" K.TEKST TEXT, K.IDMASTER IDMASTER "))
       << QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ")
       << QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ")
-      << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") << QStringLiteral(" AND K.KONTO=S.CTRL ")
+      << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ")
+      << QStringLiteral(" AND K.KONTO=S.CTRL ")
       // The run's own mode, never text a user can type: a repeat lists its transfer.
       << (repeatNumber == 0 ? transferCondition(0)
                             : QStringLiteral(" AND K.PRENOSNOV=") + QString::number(repeatNumber))

@@ -87,12 +87,12 @@ void tst_Connection::failuresCarryTheDriversText_data()
                                {QStringLiteral("database"), QStringLiteral("postgres")},
                                {QStringLiteral("host"), server.host},
                                {QStringLiteral("port"), server.port}};
-    QTest::newRow("wrong password") << postgres << QStringLiteral("wrong")
-                                    << QStringLiteral("password authentication failed");
+    QTest::newRow("wrong password")
+        << postgres << QStringLiteral("wrong") << QStringLiteral("password authentication failed");
     QVariantMap closedPort = postgres;
     closedPort[QStringLiteral("port")] = 1; // nothing listens there
-    QTest::newRow("unreachable server") << closedPort << server.password
-                                        << QStringLiteral("connect");
+    QTest::newRow("unreachable server")
+        << closedPort << server.password << QStringLiteral("connect");
     QTest::newRow("unknown driver")
         << QVariantMap{{QStringLiteral("driver"), QStringLiteral("oracle")}} << QString()
         << QStringLiteral("unknown driver \"oracle\"");

@@ -72,7 +72,8 @@ void tst_Query::namedDatesRepeatAndRowCount()
         keys << q.asInteger(QStringLiteral("ctrl"));
         lookup.setValue(QStringLiteral("CTRL"), keys.last());
         lookup.open();
-        QCOMPARE(lookup.asString(QStringLiteral("TEKST")), QStringLiteral("Knjižba %1").arg(keys.last()));
+        QCOMPARE(lookup.asString(QStringLiteral("TEKST")),
+                 QStringLiteral("Knjižba %1").arg(keys.last()));
     }
     QCOMPARE(keys, (QList<qint64>{2, 3, 4}));
 

@@ -69,18 +69,26 @@ QVariantMap booking(int ctrl, const QString &text, const QString &activity, QVar
 // Bookings of January 2019 whose texts name what each shows.
 void addFixture(const TestDatabase &db)
 {
-    db.insert(QStringLiteral("SIFKONT"), {{QStringLiteral("CTRL"), 1},
-                                          {QStringLiteral("OZNAKA"), QStringLiteral("151000")}});
-    db.insert(QStringLiteral("DOG"), {{QStringLiteral("IDDOG"), 100}, {QStringLiteral("SFDJV"), QStringLiteral("N")}});
-    db.insert(QStringLiteral("DOG"), {{QStringLiteral("IDDOG"), 101}, {QStringLiteral("SFDJV"), QStringLiteral("C")}});
+    db.insert(QStringLiteral("SIFKONT"),
+              {{QStringLiteral("CTRL"), 1}, {QStringLiteral("OZNAKA"), QStringLiteral("151000")}});
+    db.insert(QStringLiteral("DOG"),
+              {{QStringLiteral("IDDOG"), 100}, {QStringLiteral("SFDJV"), QStringLiteral("N")}});
+    db.insert(QStringLiteral("DOG"),
+              {{QStringLiteral("IDDOG"), 101}, {QStringLiteral("SFDJV"), QStringLiteral("C")}});
     const QVariant none(QMetaType::fromType<int>());
-    db.insert(QStringLiteral("KNJIZBE"), booking(1, QStringLiteral("own"), QStringLiteral("L"), none));
-    db.insert(QStringLiteral("KNJIZBE"), booking(2, QStringLiteral("own+event N"), QStringLiteral("L"), 100));
-    db.insert(QStringLiteral("KNJIZBE"), booking(3, QStringLiteral("no account"), QStringLiteral("L"), none, 99));
-    db.insert(QStringLiteral("KNJIZBE"), booking(4, QStringLiteral("transfer 3"), QStringLiteral("L"), none, 1, 3));
-    db.insert(QStringLiteral("KNJIZBE"), booking(5, QStringLiteral("trading"), QStringLiteral("T"), none));
+    db.insert(QStringLiteral("KNJIZBE"),
+              booking(1, QStringLiteral("own"), QStringLiteral("L"), none));
+    db.insert(QStringLiteral("KNJIZBE"),
+              booking(2, QStringLiteral("own+event N"), QStringLiteral("L"), 100));
+    db.insert(QStringLiteral("KNJIZBE"),
+              booking(3, QStringLiteral("no account"), QStringLiteral("L"), none, 99));
+    db.insert(QStringLiteral("KNJIZBE"),
+              booking(4, QStringLiteral("transfer 3"), QStringLiteral("L"), none, 1, 3));
+    db.insert(QStringLiteral("KNJIZBE"),
+              booking(5, QStringLiteral("trading"), QStringLiteral("T"), none));
     db.insert(QStringLiteral("KNJIZBE"), booking(6, QStringLiteral("event C"), QString(), 101));
-    db.insert(QStringLiteral("KNJIZBE"), booking(7, QStringLiteral("number 0"), QStringLiteral("C"), none, 1, 0));
+    db.insert(QStringLiteral("KNJIZBE"),
+              booking(7, QStringLiteral("number 0"), QStringLiteral("C"), none, 1, 0));
     QVariantMap outside = booking(8, QStringLiteral("february"), QStringLiteral("L"), none);
     outside[QStringLiteral("DATUMV")] = QDate(2019, 2, 1);
     db.insert(QStringLiteral("KNJIZBE"), outside);
@@ -129,11 +137,13 @@ void tst_Selection::selectsByActivityAndMode_data()
                                    << QStringList{QStringLiteral("last day"), QStringLiteral("own"),
                                                   QStringLiteral("own+event N")};
         *row("trading, new") << backend << 1 << 0
-                             << QStringList{QStringLiteral("own+event N"), QStringLiteral("trading")};
+                             << QStringList{QStringLiteral("own+event N"),
+                                            QStringLiteral("trading")};
         *row("custody, new; number 0 is not transferred")
             << backend << 2 << 0
             << QStringList{QStringLiteral("event C"), QStringLiteral("number 0")};
-        *row("own portfolio, repeat 3") << backend << 0 << 3 << QStringList{QStringLiteral("transfer 3")};
+        *row("own portfolio, repeat 3")
+            << backend << 0 << 3 << QStringList{QStringLiteral("transfer 3")};
         *row("own portfolio, repeat of nothing") << backend << 0 << 5 << QStringList{};
         *row("own portfolio, every booking")
             << backend << 0 << -1
@@ -153,8 +163,9 @@ void tst_Selection::selectsByActivityAndMode()
     TDM dm;
     RecordingUi ui;
 
-    const qint64 rows = BookingSelection::open(dm, ui, {from, to, Activity(activity), repeat});
+    const qint64 rows = BookingSelection::prepare(dm, ui, {from, to, Activity(activity), repeat});
     QCOMPARE(rows, texts.size());
+    BookingSelection::open(dm, ui);
     QCOMPARE(selectedTexts(dm), texts);
     QCOMPARE(ui.messages.size(), texts.isEmpty() ? 1 : 0);
 
@@ -176,8 +187,8 @@ void tst_Selection::groupsAfterRoundingEachBooking()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    db.insert(QStringLiteral("SIFKONT"), {{QStringLiteral("CTRL"), 1},
-                                          {QStringLiteral("OZNAKA"), QStringLiteral("151000")}});
+    db.insert(QStringLiteral("SIFKONT"),
+              {{QStringLiteral("CTRL"), 1}, {QStringLiteral("OZNAKA"), QStringLiteral("151000")}});
     const QVariant none(QMetaType::fromType<int>());
     for (int ctrl : {1, 2, 3}) {
         QVariantMap b = booking(ctrl, QStringLiteral("t%1").arg(ctrl), QStringLiteral("N"), none);
@@ -191,7 +202,8 @@ void tst_Selection::groupsAfterRoundingEachBooking()
     TDM dm;
     RecordingUi ui;
 
-    QCOMPARE(BookingSelection::open(dm, ui, {from, to, Trading, 0}), 2);
+    QCOMPARE(BookingSelection::prepare(dm, ui, {from, to, Trading, 0}), 2);
+    BookingSelection::open(dm, ui);
     QCOMPARE(dm.Q1.asInteger(QStringLiteral("SFOSB")), 7);
     QCOMPARE(dm.Q1.asFloat(QStringLiteral("BZNESEK")), 0.0); // 0.004 + 0.004 is 0.00, not 0.01
     QCOMPARE(dm.Q1.asString(QStringLiteral("TEXT")), QStringLiteral("t2"));
@@ -199,7 +211,7 @@ void tst_Selection::groupsAfterRoundingEachBooking()
 
     // Own portfolio keeps every booking a row of its own.
     db.exec(QStringLiteral("UPDATE KNJIZBE SET DEJAVNOST='L'"));
-    QCOMPARE(BookingSelection::open(dm, ui, {from, to, OwnPortfolio, 0}), 3);
+    QCOMPARE(BookingSelection::prepare(dm, ui, {from, to, OwnPortfolio, 0}), 3);
 }
 
 void tst_Selection::emptySelectionShowsTheActivityMessage_data()
@@ -214,7 +226,9 @@ void tst_Selection::emptySelectionShowsTheActivityMessage_data()
             << QStringLiteral("1. V tabeli knjizbe za izbrano obdobje za lastni portfelj ") + tail;
         QTest::newRow(qPrintable(backend + QStringLiteral(" 1")))
             << backend << 1
-            << QStringLiteral("...V tabeli knjizbe za izbrano obdobje za trgovanje, upravljanje, .. ") + tail;
+            << QStringLiteral(
+                   "...V tabeli knjizbe za izbrano obdobje za trgovanje, upravljanje, .. ") +
+                   tail;
         QTest::newRow(qPrintable(backend + QStringLiteral(" 2")))
             << backend << 2
             << QStringLiteral("2. V tabeli knjizbe za izbrano obdobje za skrbništvo ") + tail;
@@ -231,7 +245,7 @@ void tst_Selection::emptySelectionShowsTheActivityMessage()
     RecordingUi ui;
     ui.showProgress(0);
 
-    QCOMPARE(BookingSelection::open(dm, ui, {from, to, Activity(activity), 0}), 0);
+    QCOMPARE(BookingSelection::prepare(dm, ui, {from, to, Activity(activity), 0}), 0);
     QCOMPARE(ui.messages, QStringList{message});
     QVERIFY(!ui.progressVisible);
     QVERIFY(!ui.statusVisible);
@@ -252,7 +266,7 @@ void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
     RecordingUi ui;
     ui.showProgress(0);
 
-    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::open(dm, ui, {from, to, Custody, 0}));
+    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::prepare(dm, ui, {from, to, Custody, 0}));
     QCOMPARE(ui.messages.size(), 2);
     QCOMPARE(ui.messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
     QCOMPARE(ui.messages.at(1), dm.Q1.sql());
