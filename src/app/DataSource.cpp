@@ -7,3 +7,11 @@ void DataSource::setEnabled(bool enabled)
     m_enabled = enabled;
     emit enabledChanged(enabled);
 }
+
+void DataSource::setCurrentRow(int row)
+{
+    if (row == m_currentRow)
+        return;
+    m_currentRow = row;
+    emit currentRowChanged(row);
+}

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/ListingModel.h"
+
 #include <QObject>
-#include <QSqlQueryModel>
 
 // What the main window's grid shows: the rows of the last listing opened into it.
 // While it is disabled the grid is detached and shows nothing, so that a long
@@ -12,15 +13,21 @@ class DataSource : public QObject
 public:
     using QObject::QObject;
 
-    QSqlQueryModel &model() { return m_model; }
+    ListingModel &model() { return m_model; }
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
+    // The row the grid stands on (-1 for none); a listing may leave it on its last row.
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+
 signals:
     void enabledChanged(bool enabled);
+    void currentRowChanged(int row);
 
 private:
-    QSqlQueryModel m_model;
+    ListingModel m_model;
     bool m_enabled = false;
+    int m_currentRow = -1;
 };

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
     app/CodePage.cpp app/CodePage.h
     app/DataModule.cpp app/DataModule.h
     app/DataSource.cpp app/DataSource.h
+    app/ListingModel.cpp app/ListingModel.h
     app/ProgramDirectory.cpp app/ProgramDirectory.h
     app/ProgramSettings.cpp app/ProgramSettings.h
     app/Session.cpp app/Session.h
