@@ -96,6 +96,15 @@ void Query::prepare()
 // statement does not use is left out.
 void Query::bindTo(QSqlQuery &query) const
 {
+    const QStringList &names = placeholders();
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        if (names.contains(it.key()))
+            query.bindValue(QLatin1Char(':') + it.key(), it.value());
+}
+
+// The parameter names of the statement, upper case.
+const QStringList &Query::placeholders() const
+{
     if (m_placeholderSql != m_sql) {
         static const QRegularExpression placeholder(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
         m_placeholders.clear();
@@ -103,9 +112,7 @@ void Query::bindTo(QSqlQuery &query) const
             m_placeholders << it.next().captured(1).toUpper();
         m_placeholderSql = m_sql;
     }
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        if (m_placeholders.contains(it.key()))
-            query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return m_placeholders;
 }
 
 void Query::open()
@@ -123,6 +130,17 @@ void Query::open()
 int Query::exec()
 {
     close();
+    if (placeholders().isEmpty()) {
+        // PostgreSQL cannot prepare a statement such as CREATE TABLE; one without
+        // parameters needs no preparing and runs as it is.
+        m_preparedSql.clear();
+        m_query = QSqlQuery(Connection::database(m_alias));
+        if (!m_query.exec(executedSql()))
+            fail(m_query.lastError());
+        const int changed = m_query.numRowsAffected();
+        m_query.finish();
+        return changed;
+    }
     prepare();
     bindTo(m_query);
     if (!m_query.exec())

@@ -86,6 +86,7 @@ public:
 private:
     void prepare();
     void bindTo(QSqlQuery &query) const;
+    const QStringList &placeholders() const;
     int fieldIndex(const QString &field) const;
     [[noreturn]] void fail(const QSqlError &error) const;
 
