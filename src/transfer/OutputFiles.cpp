@@ -1,0 +1,55 @@
+#include "transfer/OutputFiles.h"
+
+namespace {
+
+// Length of the directory part of a path, its last separator included; both "/"
+// and "\" separate the parts of a path.
+qsizetype directoryLength(const QString &path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+}
+
+} // namespace
+
+namespace OutputFiles {
+
+QString targetFileName(const QString &settingsFileName, Activity activity)
+{
+    if (!settingsFileName.trimmed().isEmpty())
+        return settingsFileName;
+    return activity == OwnPortfolio ? QStringLiteral("GLKNJIGA.TXT")
+                                    : QStringLiteral("KOMISIJA.TXT");
+}
+
+QString activitySuffix(Activity activity)
+{
+    return activity == OwnPortfolio ? QStringLiteral("401") : QStringLiteral("400");
+}
+
+QString Vstavi400PredPiko(const QString &name, const QString &suffix)
+{
+    if (name.trimmed().isEmpty())
+        return QString();
+    const qsizetype cut = directoryLength(name);
+    QString result = name.left(cut);
+    for (const QChar c : QStringView(name).mid(cut)) {
+        if (c == QLatin1Char('.'))
+            result += suffix;
+        result += c;
+    }
+    return result;
+}
+
+QString backupName(const QString &outputFile)
+{
+    const qsizetype cut = directoryLength(outputFile);
+    const qsizetype dot = outputFile.indexOf(QLatin1Char('.'), cut);
+    return (dot < 0 ? outputFile : outputFile.left(dot)) + QStringLiteral(".OLD");
+}
+
+QString temporaryName(const QString &outputFile)
+{
+    return outputFile + QStringLiteral(".tmp");
+}
+
+} // namespace OutputFiles

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "transfer/Activity.h"
+
+#include <QString>
+
+// The names of a run's files, worked out from the delivery settings' file name.
+namespace OutputFiles {
+
+// The file name of the delivery settings, or the activity's default when it is blank.
+QString targetFileName(const QString &settingsFileName, Activity activity);
+
+// "401" for the own portfolio, "400" for the other activities.
+QString activitySuffix(Activity activity);
+
+// The name with the suffix put before every dot of its file-name part:
+// GLKNJIGA.TXT -> GLKNJIGA401.TXT, a name without a dot stays as it is. The
+// directories of a path keep their names (a dot in them is not touched).
+QString Vstavi400PredPiko(const QString &name, const QString &suffix);
+
+// Where the previous output file is kept: the file-name part cut at its first dot,
+// followed by ".OLD", in the same directory (GL401.TXT -> GL401.OLD).
+QString backupName(const QString &outputFile);
+
+// The temporary file the lines are written to before the output file is complete.
+QString temporaryName(const QString &outputFile);
+
+} // namespace OutputFiles
