@@ -12,6 +12,9 @@ public:
     // A modal message box with this text; returns when the user has read it.
     virtual void showMessage(const QString &text) = 0;
 
+    // The default error display: the text of an error that ended a handler.
+    virtual void showError(const QString &text) { showMessage(text); }
+
     // The red working label, visible, with this caption.
     virtual void showStatus(const QString &text) = 0;
 

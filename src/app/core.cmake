@@ -9,4 +9,8 @@ list(APPEND CORE_SOURCES
     app/ProgramSettings.cpp app/ProgramSettings.h
     app/Session.cpp app/Session.h
     app/UserInterface.h
+    app/Guarded.h
+    app/OutputDirectoryFile.cpp app/OutputDirectoryFile.h
+    app/StartUp.cpp app/StartUp.h
+    app/WindowCaption.cpp app/WindowCaption.h
 )

@@ -1,0 +1,26 @@
+#include "app/Program.h"
+
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "app/StartUp.h"
+#include "app/TForm1.h"
+#include "app/TfGeslo.h"
+
+Program::Program(QStringList parameters) : m_parameters(std::move(parameters))
+{
+    session().FirstActivation = true;
+    Form1 = std::make_unique<TForm1>(*this);
+    DM = std::make_unique<TDM>();
+    fGeslo = std::make_unique<TfGeslo>();
+    session().OutputFileName = StartUp::initialOutputFileName(m_parameters);
+}
+
+Program::~Program()
+{
+    DM->closeConnection(session().DatabaseAlias);
+}
+
+void Program::show()
+{
+    Form1->show();
+}

@@ -1,0 +1,41 @@
+#include "app/StartUp.h"
+
+#include "app/ProgramDirectory.h"
+#include "app/ProgramSettings.h"
+
+namespace StartUp {
+
+LoginValues loginValues(const QStringList &parameters)
+{
+    LoginValues values{ProgramSettings::defaultAlias(), ProgramSettings::defaultUser(),
+                       ProgramSettings::defaultPassword()};
+    if (parameters.size() >= 1)
+        values.alias = parameters.at(0);
+    if (parameters.size() >= 2)
+        values.user = parameters.at(1);
+    if (parameters.size() >= 3)
+        values.password = parameters.at(2);
+    return values;
+}
+
+bool needsLoginDialog(const QStringList &parameters)
+{
+    return parameters.size() < 3;
+}
+
+QString loginDialogCaption(const QString &alias)
+{
+    return QStringLiteral("PRIJAVA V BAZO '") + alias + QStringLiteral("' ");
+}
+
+QString initialOutputFileName(const QStringList &parameters)
+{
+    return parameters.isEmpty() ? QString() : fileNamePart(parameters.at(0));
+}
+
+QString connectionFailedMessage(const QString &alias)
+{
+    return QStringLiteral("Prijava v bazo z aliasom ") + alias + QStringLiteral(" ni uspela!");
+}
+
+} // namespace StartUp

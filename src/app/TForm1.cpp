@@ -1,0 +1,168 @@
+#include "app/TForm1.h"
+
+#include "app/Clock.h"
+#include "app/DataModule.h"
+#include "app/FormFont.h"
+#include "app/Guarded.h"
+#include "app/OutputDirectoryFile.h"
+#include "app/Program.h"
+#include "app/Session.h"
+#include "app/StartUp.h"
+#include "app/TfGeslo.h"
+#include "app/WindowCaption.h"
+#include "db/Connection.h"
+#include "ui_TForm1.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    m_ui = std::make_unique<WindowUserInterface>(this, ui->lblOpozorilo, ui->ProgressBar1,
+                                                 ui->lblProcenti);
+    applyFormFont(this);
+    // Labels take the size of their text in the window's font.
+    for (QLabel *label : {ui->Label2, ui->Label3, ui->lblProcenti, ui->Label4})
+        label->adjustSize();
+    connect(ui->btnKonec, &QPushButton::clicked, this, &TForm1::btnKonecClick);
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+// Installs AppActivate as the handler of the application's activation. It runs
+// from the event loop, after the activation has been dealt with, so that the
+// modal login dialog does not open inside the window system's event.
+void TForm1::FormCreate()
+{
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    QMetaObject::invokeMethod(this, &TForm1::AppActivate, Qt::QueuedConnection);
+            });
+}
+
+// The application is already active when this window is not its first (another
+// one was shown before it): the window's own activation stands in for it then.
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(this, &TForm1::AppActivate, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
+void TForm1::setWindowHeight(int height)
+{
+    resize(width(), height);
+}
+
+void TForm1::AppActivate()
+{
+    if (!session().FirstActivation)
+        return;
+    // Cleared first: the dialog and the message pumping below bring further activations.
+    session().FirstActivation = false;
+    session().Closing = false;
+    guarded(*m_ui, [this] { startUp(); });
+}
+
+void TForm1::startUp()
+{
+    setWindowHeight(165);
+    ui->Datum1->setDate(Clock::today());
+    ui->Datum2->setDate(Clock::today());
+    ui->lblProcenti->clear();
+    setWindowTitle(windowCaption(session().OutputFileName, session().BankName));
+    repaint();
+    m_ui->processPendingMessages();
+
+    logIn();
+    m_ui->processPendingMessages();
+    if (!openConnection())
+        return;
+    repaint();
+    m_ui->processPendingMessages();
+    ReadOutputDirectory();
+}
+
+// The login values: the workstation's defaults and the command line, and the
+// dialog unless the command line gave all three.
+void TForm1::logIn()
+{
+    const QStringList &parameters = m_program.parameters();
+    StartUp::LoginValues values = StartUp::loginValues(parameters);
+    TfGeslo &dialog = *m_program.fGeslo;
+    dialog.setValues(values);
+    dialog.setWindowTitle(StartUp::loginDialogCaption(values.alias));
+    if (StartUp::needsLoginDialog(parameters)) {
+        dialog.exec();
+        values = dialog.values();
+    }
+    session().DatabaseAlias = values.alias;
+    session().DatabaseUser = values.user;
+    session().DatabasePassword = values.password;
+}
+
+// Without a connection the program cannot work: the user is told why and the
+// program ends. Both texts are shown before the end is asked for, because an
+// event loop that has been told to end opens no further message box.
+bool TForm1::openConnection()
+{
+    const Session &s = session();
+    try {
+        Connection::open(s.DatabaseAlias, s.DatabaseUser, s.DatabasePassword);
+        return true;
+    } catch (const AppError &error) {
+        m_ui->showMessage(StartUp::connectionFailedMessage(s.DatabaseAlias));
+        m_ui->showError(error.text());
+        emit endRequested();
+        return false;
+    }
+}
+
+// Ends the program. When the settings file cannot be written the user sees why
+// and the program stays open (the connection is closed by then); the close box
+// still ends it.
+void TForm1::btnKonecClick()
+{
+    guarded(*m_ui, [this] {
+        session().Closing = true;
+        m_program.DM->closeConnection(session().DatabaseAlias);
+        WriteOutputDirectory();
+        emit endRequested();
+    });
+}
+
+// The close box ends the program without writing the settings file. During a
+// transfer run it only asks the run to stop; the window closes after the run.
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (runInProgress()) {
+        session().Closing = true;
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit endRequested();
+}
+
+void TForm1::runEnded()
+{
+    if (--m_runs > 0 || !m_closeRequested)
+        return;
+    m_closeRequested = false;
+    // Closed from the event loop, once the run's handler has returned.
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+TForm1::RunInProgress::RunInProgress(TForm1 &window) : m_window(window)
+{
+    ++m_window.m_runs;
+}
+
+TForm1::RunInProgress::~RunInProgress()
+{
+    m_window.runEnded();
+}

@@ -1,0 +1,52 @@
+#include "app/TfGeslo.h"
+
+#include "app/FormFont.h"
+#include "ui_TfGeslo.h"
+
+#include <QKeyEvent>
+
+TfGeslo::TfGeslo(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfGeslo>())
+{
+    ui->setupUi(this);
+    // A caption and no title-bar buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    applyFormFont(this);
+    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3})
+        label->adjustSize();
+    for (QLineEdit *edit : {ui->eAlias, ui->eUser, ui->eGeslo})
+        edit->installEventFilter(this);
+    connect(ui->Button1, &QPushButton::clicked, this, &TfGeslo::Button1Click);
+}
+
+TfGeslo::~TfGeslo() = default;
+
+void TfGeslo::setValues(const StartUp::LoginValues &values)
+{
+    ui->eAlias->setText(values.alias);
+    ui->eUser->setText(values.user);
+    ui->eGeslo->setText(values.password);
+}
+
+StartUp::LoginValues TfGeslo::values() const
+{
+    return {ui->eAlias->text(), ui->eUser->text(), ui->eGeslo->text()};
+}
+
+// eAliasKeyPress, eUserKeyPress, eGesloKeyPress: Enter never reaches a field (nor
+// the dialog's default button); it moves the focus on in tab order.
+bool TfGeslo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfGeslo::Button1Click()
+{
+    accept();
+}
