@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -56,8 +57,8 @@ void open(const QString &alias, const QString &user, const QString &password)
     QSqlDatabase db = QSqlDatabase::addDatabase(config.qtDriver(), name);
     if (!db.isValid()) {
         QSqlDatabase::removeDatabase(name);
-        throw AppError(QStringLiteral("The database driver %1 is not installed.")
-                           .arg(config.qtDriver()));
+        throw AppError(
+            QStringLiteral("The database driver %1 is not installed.").arg(config.qtDriver()));
     }
     switch (config.driver) {
     case AliasConfig::Driver::Sqlite:
@@ -134,6 +135,39 @@ QSqlDatabase streamDatabase(const QString &alias)
         throw AppError(text);
     }
     return stream;
+}
+
+void beginReadSnapshot(const QString &alias)
+{
+    QSqlDatabase db = streamDatabase(alias);
+    if (!db.transaction())
+        throw AppError(db.lastError().text());
+    // SQLite holds its snapshot from the first read to the end of the transaction by
+    // itself; a server must be asked for it.
+    QString isolation;
+    switch (db.driver()->dbmsType()) {
+    case QSqlDriver::SQLite:
+        return;
+    case QSqlDriver::PostgreSQL:
+        isolation = QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+        break;
+    default:
+        isolation = QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+        break;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(isolation)) {
+        const QString text = query.lastError().text();
+        db.rollback();
+        throw AppError(text);
+    }
+}
+
+void endReadSnapshot(const QString &alias)
+{
+    QSqlDatabase db = streamDatabase(alias);
+    if (!db.commit())
+        db.rollback();
 }
 
 quint64 generation()

@@ -31,6 +31,13 @@ QSqlDatabase streamDatabase(const QString &alias);
 
 Dialect dialect(const QString &alias);
 
+// A read transaction on the stream connection: every statement read forward-only
+// until endReadSnapshot() sees the database as it was at the first of them, so that
+// what a run selects and what it stamps are the same bookings. Throws AppError.
+void beginReadSnapshot(const QString &alias);
+// Ends it (nothing was written in it). Results still being read must be closed first.
+void endReadSnapshot(const QString &alias);
+
 // Counts the connections opened so far; a prepared statement of an earlier
 // connection is prepared again.
 quint64 generation();

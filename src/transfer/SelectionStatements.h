@@ -23,4 +23,12 @@ QString selection(Activity activity, int repeatNumber);
 // transfer, those of the repeated transfer after a repeat.
 QString postRunListing(Activity activity, int repeatNumber);
 
+// The keys (CTRL) of the bookings a new transfer selects, by the selection's own
+// conditions, in key order: the bookings the transfer stamps.
+QString selectedBookingKeys(Activity activity);
+
+// The not yet transferred bookings of the period and activity that the selection
+// leaves out because their account (KONTO) has no chart-of-accounts row: CTRL, KONTO.
+QString bookingsWithoutAccount(Activity activity);
+
 } // namespace SelectionStatements
