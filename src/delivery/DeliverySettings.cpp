@@ -1,30 +1,24 @@
 #include "delivery/DeliverySettings.h"
 
+#include "app/AppError.h"
 #include "app/CodePage.h"
 #include "app/ProgramDirectory.h"
 #include "app/ProgramSettings.h"
 #include "delivery/Scrambling.h"
+#include "delivery/Trim.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
+// Worked out afresh at every load and save.
 QString settingsFile()
 {
     return programFile(QStringLiteral("PRENOSGK_G.INI"));
 }
 
-// Trims blanks and control characters at both ends.
-QString trimmed(const QString &value)
-{
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && value.at(end - 1).unicode() <= 32)
-        --end;
-    return value.mid(begin, end - begin);
-}
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
 
@@ -34,6 +28,9 @@ void DeliverySettings::Beri()
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray scrambled = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("Napaka pri branju datoteke %1: %2")
+                           .arg(file.fileName(), file.errorString()));
     file.close();
     const QString plain =
         CodePage::decode(EncryptionWithPassword(scrambled, ProgramSettings::deliveryKey(), false));
@@ -57,20 +54,43 @@ void DeliverySettings::Shrani() const
 {
     QString plain;
     for (const QString *value : {&domain, &computer, &user, &password, &directory, &fileName})
-        plain += trimmed(*value) + QLatin1Char(';');
+        plain += trimmedBlanks(*value) + QLatin1Char(';');
     const QByteArray scrambled =
         EncryptionWithPassword(CodePage::encode(plain), ProgramSettings::deliveryKey(), true);
 
-    QFile file(settingsFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A new file replaces the old one only when it is complete, so that a full disk
+    // cannot leave the workstation without its delivery settings.
+    QSaveFile file(settingsFile());
+    if (!file.open(QIODevice::WriteOnly))
         return;
-    // It holds a password in a reversible form: readable by its owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The file holds a password in a reversible form.
+    file.setPermissions(OwnerOnly);
     file.write(scrambled);
+    if (!file.commit())
+        throw AppError(QStringLiteral("Napaka pri pisanju datoteke %1: %2")
+                           .arg(settingsFile(), file.errorString()));
 }
 
 DeliverySettings &deliverySettings()
 {
     static DeliverySettings settings;
     return settings;
+}
+
+QString normalisedComputer(const QString &text)
+{
+    if (text.startsWith(QLatin1String("\\\\")))
+        return text;
+    return QLatin1String("\\\\") + text;
+}
+
+QString normalisedDirectory(const QString &text)
+{
+    QString directory = text;
+    if (!directory.startsWith(QLatin1Char('\\')))
+        directory.prepend(QLatin1Char('\\'));
+    if (!directory.endsWith(QLatin1Char('\\')))
+        directory.append(QLatin1Char('\\'));
+    directory.remove(QLatin1Char(':'));
+    return directory;
 }

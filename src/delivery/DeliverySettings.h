@@ -6,6 +6,10 @@
 // of the program (deliverySettings()); it is the live store that the settings
 // dialog edits, and every user of the values calls Beri() first to reload them
 // from the settings file "PRENOSGK_G.INI" in the program's directory.
+//
+// The file is what the workstations have always used: the six values in file
+// order, each trimmed and followed by ";", in the workstation's code page,
+// scrambled with EncryptionWithPassword under the delivery key; no line break.
 struct DeliverySettings
 {
     QString domain;    // DOMENA
@@ -15,10 +19,22 @@ struct DeliverySettings
     QString directory; // DIREKTORIJ, "\SHARE\DIR\"
     QString fileName;  // IME DATOTEKE
 
-    // Loads the settings file; when it cannot be opened the values stay as they are.
+    // Loads the settings file. When it cannot be opened the values stay as they
+    // are; a value whose field the file lacks keeps its text. Throws AppError
+    // when the opened file cannot be read.
     void Beri();
-    // Writes the settings file from the values.
+    // Writes the settings file from the values, readable by its owner only. When
+    // the file cannot be created nothing happens; throws AppError when it cannot
+    // be written, and the previous file then stays as it was.
     void Shrani() const;
 };
 
 DeliverySettings &deliverySettings();
+
+// The computer as the connection needs it: two backslashes in front unless the
+// text begins with them.
+QString normalisedComputer(const QString &text);
+
+// The directory as a path below the computer's name: a backslash in front and at
+// the end, no ":" (a drive letter becomes the first level).
+QString normalisedDirectory(const QString &text);

@@ -1,0 +1,224 @@
+#include "app/CodePage.h"
+#include "delivery/DeliverySettings.h"
+#include "delivery/Scrambling.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Settings written by hand: "D;\\P;U;G;\S\;F;" scrambled under "sova" (see
+// tst_scrambling for the rotation of each position: right 4, none, left 1, left 2):
+//   D 44->44  ; 3B    \ 5C->B8  \ 5C->71  P 50->05  ; 3B    U 55->AA  ; 3B->EC
+//   G 47->74  ; 3B    \ 5C->B8  S 53->4D  \ 5C->C5  ; 3B    F 46->8C  ; 3B->EC
+const QByteArray KnownFile = QByteArray::fromHex("443BB871053BAAEC743BB84DC53B8CEC");
+
+QStringList strings(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+DeliverySettings values(const QStringList &v)
+{
+    return DeliverySettings{v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5)};
+}
+
+QStringList asList(const DeliverySettings &s)
+{
+    return {s.domain, s.computer, s.user, s.password, s.directory, s.fileName};
+}
+
+} // namespace
+
+class tst_DeliverySettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+    QString settingsPath() const { return m_home.filePath(QStringLiteral("PRENOSGK_G.INI")); }
+
+    void writeFile(const QByteArray &bytes) const
+    {
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray readFile() const
+    {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writePlain(const QByteArray &plain) const
+    {
+        writeFile(EncryptionWithPassword(plain, QStringLiteral("sova"), true));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("PRENOSGK_HOME", m_home.path().toLocal8Bit());
+    }
+    void init()
+    {
+        QFile::remove(settingsPath());
+        deliverySettings() = DeliverySettings();
+    }
+
+    void loadsAFileOfTheKnownFormat()
+    {
+        writeFile(KnownFile);
+        deliverySettings().Beri();
+        QCOMPARE(asList(deliverySettings()), strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
+    }
+
+    void savesInTheKnownFormat()
+    {
+        deliverySettings() = values(strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
+        deliverySettings().Shrani();
+        QCOMPARE(readFile().toHex(' '), KnownFile.toHex(' '));
+    }
+
+    // Blanks and control characters around a value are lost; letters of the code
+    // page come back.
+    void roundTripTrimsEachValue()
+    {
+        deliverySettings() = values(strings({" BANKA ", "\\\\GK-STREŽNIK\t", "  računovodja",
+                                             "Šifra 1 ", "\\Uvoz\\Čakalna\\", " GK.TXT\r\n"}));
+        deliverySettings().Shrani();
+        QCOMPARE(readFile().size(),
+                 CodePage::encode(QStringLiteral("BANKA;\\\\GK-STREŽNIK;računovodja;Šifra 1;"
+                                                 "\\Uvoz\\Čakalna\\;GK.TXT;"))
+                     .size());
+        deliverySettings() = DeliverySettings();
+        deliverySettings().Beri();
+        QCOMPARE(asList(deliverySettings()), strings({"BANKA", "\\\\GK-STREŽNIK", "računovodja",
+                                                      "Šifra 1", "\\Uvoz\\Čakalna\\", "GK.TXT"}));
+    }
+
+    // The format has no quoting: every later value moves one place on, the last is lost.
+    void semicolonInAValueSplitsIt()
+    {
+        deliverySettings() = values(strings({"D", "\\\\P", "ana;b", "G", "\\S\\", "F"}));
+        deliverySettings().Shrani();
+        deliverySettings() = DeliverySettings();
+        deliverySettings().Beri();
+        QCOMPARE(asList(deliverySettings()), strings({"D", "\\\\P", "ana", "b", "G", "\\S\\"}));
+    }
+
+    void shortFileFillsOnlyTheFirstValues_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("two fields")
+            << QByteArray("DOM;\\\\PC;") << strings({"DOM", "\\\\PC", "u", "p", "d", "f"});
+        QTest::newRow("text after the last ;")
+            << QByteArray("DOM;\\\\PC;ana") << strings({"DOM", "\\\\PC", "u", "p", "d", "f"});
+        QTest::newRow("empty fields") << QByteArray(";;;") << strings({"", "", "", "p", "d", "f"});
+        QTest::newRow("empty file") << QByteArray() << strings({"o", "c", "u", "p", "d", "f"});
+        QTest::newRow("seventh field ignored")
+            << QByteArray("1;2;3;4;5;6;7;8") << strings({"1", "2", "3", "4", "5", "6"});
+    }
+    void shortFileFillsOnlyTheFirstValues()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(QStringList, expected);
+        writePlain(plain);
+        deliverySettings() = values(strings({"o", "c", "u", "p", "d", "f"}));
+        deliverySettings().Beri();
+        QCOMPARE(asList(deliverySettings()), expected);
+    }
+
+    void missingFileKeepsTheValues()
+    {
+        deliverySettings() = values(strings({"o", "c", "u", "p", "d", "f"}));
+        deliverySettings().Beri();
+        QCOMPARE(asList(deliverySettings()), strings({"o", "c", "u", "p", "d", "f"}));
+    }
+
+    // It holds a password in a reversible form.
+    void fileIsTheOwnersOnly_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file readable by all") << true;
+    }
+    void fileIsTheOwnersOnly()
+    {
+        QFETCH(bool, existing);
+        if (existing) {
+            writeFile("old");
+            QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ReadGroup | QFile::ReadOther));
+        }
+        deliverySettings() = values(strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
+        deliverySettings().Shrani();
+        QCOMPARE(readFile(), KnownFile);
+        QCOMPARE(QFile::permissions(settingsPath()),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void uncreatableFileIsSilent()
+    {
+        const QByteArray home = qgetenv("PRENOSGK_HOME");
+        qputenv("PRENOSGK_HOME", m_home.filePath(QStringLiteral("missing/dir")).toLocal8Bit());
+        deliverySettings() = values(strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
+        deliverySettings().Shrani();
+        qputenv("PRENOSGK_HOME", home);
+        QVERIFY(!QFile::exists(settingsPath()));
+    }
+
+    void normalisedComputer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare name") << "GKSRV"
+                                   << "\\\\GKSRV";
+        QTest::newRow("two backslashes") << "\\\\GKSRV"
+                                         << "\\\\GKSRV";
+        QTest::newRow("one backslash") << "\\GKSRV"
+                                       << "\\\\\\GKSRV";
+        QTest::newRow("empty") << ""
+                               << "\\\\";
+    }
+    void normalisedComputer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QCOMPARE(::normalisedComputer(typed), expected);
+    }
+
+    void normalisedDirectory_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare name") << "UVOZ"
+                                   << "\\UVOZ\\";
+        QTest::newRow("complete") << "\\GK\\UVOZ\\"
+                                  << "\\GK\\UVOZ\\";
+        QTest::newRow("no trailing backslash") << "\\GK\\UVOZ"
+                                               << "\\GK\\UVOZ\\";
+        QTest::newRow("no leading backslash") << "GK\\UVOZ\\"
+                                              << "\\GK\\UVOZ\\";
+        QTest::newRow("drive path") << "D:\\UVOZ"
+                                    << "\\D\\UVOZ\\";
+        QTest::newRow("bare drive") << "D:"
+                                    << "\\D\\";
+        QTest::newRow("empty") << ""
+                               << "\\";
+    }
+    void normalisedDirectory()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QCOMPARE(::normalisedDirectory(typed), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DeliverySettings)
+#include "tst_deliverysettings.moc"
