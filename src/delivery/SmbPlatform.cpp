@@ -1,0 +1,347 @@
+#include "delivery/SmbPlatform.h"
+
+#include "app/AppError.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <libsmbclient.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A peer that accepts the connection but never answers fails after this long.
+constexpr int TimeoutMilliseconds = 5000;
+
+struct Credentials
+{
+    QByteArray domain;
+    QByteArray user;
+    QByteArray password;
+
+    bool operator==(const Credentials &other) const
+    {
+        return domain == other.domain && user == other.user && password == other.password;
+    }
+};
+
+// "DOMAIN\user" in the user name names the domain as Windows accepts it.
+Credentials credentials(const QString &userName, const QString &password, const QString &domain)
+{
+    const qsizetype cut = userName.indexOf(QLatin1Char('\\'));
+    if (cut >= 0)
+        return {userName.left(cut).toUtf8(), userName.mid(cut + 1).toUtf8(), password.toUtf8()};
+    return {domain.toUtf8(), userName.toUtf8(), password.toUtf8()};
+}
+
+void copyInto(char *buffer, int size, const QByteArray &value)
+{
+    if (size <= 0)
+        return;
+    const int length = std::min(int(value.size()), size - 1);
+    std::memcpy(buffer, value.constData(), size_t(length));
+    buffer[length] = '\0';
+}
+
+// libsmbclient asks for the credentials of each server and share it connects to;
+// every context answers with the ones it was made for, never with none.
+void answerCredentials(SMBCCTX *context, const char *, const char *, char *workgroup,
+                       int workgroupSize, char *user, int userSize, char *password,
+                       int passwordSize)
+{
+    const auto *given = static_cast<const Credentials *>(smbc_getOptionUserData(context));
+    if (!given->domain.isEmpty())
+        copyInto(workgroup, workgroupSize, given->domain);
+    copyInto(user, userSize, given->user);
+    copyInto(password, passwordSize, given->password);
+}
+
+// A path on a share, "\\HOST\SHARE\DIR\NAME", as the client's URL.
+struct SharePath
+{
+    QString server; // HOST or HOST:PORT
+    QString rest;   // SHARE\DIR\NAME
+    bool valid = false;
+
+    explicit SharePath(const QString &path)
+    {
+        if (!path.startsWith(QLatin1String("\\\\")))
+            return;
+        const QString tail = path.mid(2);
+        const qsizetype cut = tail.indexOf(QLatin1Char('\\'));
+        server = cut < 0 ? tail : tail.left(cut);
+        rest = cut < 0 ? QString() : tail.mid(cut + 1);
+        // Characters that would turn the server part of the URL into something else.
+        static const QString forbidden = QStringLiteral("@/;?#%");
+        valid = !server.isEmpty() && std::none_of(server.begin(), server.end(),
+                                                  [](QChar c) { return forbidden.contains(c); });
+    }
+
+    QString key() const { return server.toLower(); }
+
+    QByteArray url() const
+    {
+        QByteArray url = "smb://" + server.toUtf8();
+        if (rest.isEmpty())
+            return url;
+        for (const QString &part : rest.split(QLatin1Char('\\')))
+            url += '/' + QUrl::toPercentEncoding(part);
+        return url;
+    }
+};
+
+QString errnoText(int code)
+{
+    return qt_error_string(code);
+}
+
+class LocalFile : public PlatformFile
+{
+public:
+    explicit LocalFile(const QString &path) : m_file(path) {}
+    bool open(QIODevice::OpenMode mode) { return m_file.open(mode); }
+
+    qint64 read(char *buffer, qint64 size) override { return m_file.read(buffer, size); }
+    qint64 write(const char *data, qint64 size) override { return m_file.write(data, size); }
+    bool close() override
+    {
+        const bool flushed = m_file.flush();
+        m_file.close();
+        return flushed && m_file.error() == QFileDevice::NoError;
+    }
+    QString errorString() const override { return m_file.errorString(); }
+
+private:
+    QFile m_file;
+};
+
+} // namespace
+
+// One authenticated session with one server: a client context of its own with
+// the credentials it was made for.
+class SmbPlatform::Session
+{
+public:
+    explicit Session(Credentials given) : m_credentials(std::move(given)) {}
+    ~Session()
+    {
+        if (m_context)
+            smbc_free_context(m_context, 1);
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    const Credentials &credentials() const { return m_credentials; }
+    SMBCCTX *context() const { return m_context; }
+
+    // Makes the context and proves the credentials by listing the server's shares.
+    // 0 or the errno of the failure.
+    int open(const SharePath &server)
+    {
+        m_context = smbc_new_context();
+        if (!m_context)
+            return errno ? errno : ENOMEM;
+        smbc_setDebug(m_context, 0);
+        smbc_setTimeout(m_context, TimeoutMilliseconds);
+        smbc_setOptionUseKerberos(m_context, false);
+        smbc_setOptionFallbackAfterKerberos(m_context, false);
+        smbc_setOptionUseCCache(m_context, false);
+        smbc_setOptionNoAutoAnonymousLogin(m_context, true);
+        smbc_setOptionUserData(m_context, &m_credentials);
+        smbc_setFunctionAuthDataWithContext(m_context, answerCredentials);
+        if (!smbc_init_context(m_context)) {
+            const int code = errno ? errno : EINVAL;
+            smbc_free_context(m_context, 1);
+            m_context = nullptr;
+            return code;
+        }
+        return check(server);
+    }
+
+    // Lists the server's shares again: the connection may have gone since.
+    int check(const SharePath &server) const
+    {
+        errno = 0;
+        SMBCFILE *const shares =
+            smbc_getFunctionOpendir(m_context)(m_context, server.url().constData());
+        if (!shares)
+            return errno ? errno : EIO;
+        smbc_getFunctionClosedir(m_context)(m_context, shares);
+        return 0;
+    }
+
+private:
+    Credentials m_credentials; // the context's user data points here
+    SMBCCTX *m_context = nullptr;
+};
+
+namespace {
+
+class ShareFile : public PlatformFile
+{
+public:
+    ShareFile(std::shared_ptr<SmbPlatform::Session> session, SMBCFILE *file)
+        : m_session(std::move(session)), m_file(file)
+    {}
+    ~ShareFile() override
+    {
+        if (m_file)
+            close();
+    }
+    ShareFile(const ShareFile &) = delete;
+    ShareFile &operator=(const ShareFile &) = delete;
+
+    qint64 read(char *buffer, qint64 size) override
+    {
+        SMBCCTX *const context = m_session->context();
+        return remember(smbc_getFunctionRead(context)(context, m_file, buffer, size_t(size)));
+    }
+    qint64 write(const char *data, qint64 size) override
+    {
+        SMBCCTX *const context = m_session->context();
+        return remember(smbc_getFunctionWrite(context)(context, m_file, data, size_t(size)));
+    }
+    bool close() override
+    {
+        SMBCCTX *const context = m_session->context();
+        const int result = smbc_getFunctionClose(context)(context, m_file);
+        m_file = nullptr;
+        return remember(result) == 0;
+    }
+    QString errorString() const override { return errnoText(m_errno); }
+
+private:
+    qint64 remember(qint64 result)
+    {
+        if (result < 0)
+            m_errno = errno;
+        return result;
+    }
+
+    std::shared_ptr<SmbPlatform::Session> m_session;
+    SMBCFILE *m_file;
+    int m_errno = 0;
+};
+
+} // namespace
+
+SmbPlatform::SmbPlatform() = default;
+SmbPlatform::~SmbPlatform() = default;
+
+int SmbPlatform::addConnection(const QString &remoteName, const QString &password,
+                               const QString &userName, const QString &domain)
+{
+    const SharePath remote(remoteName);
+    if (!remote.valid || remote.rest.compare(QLatin1String("IPC$"), Qt::CaseInsensitive) != 0)
+        return EINVAL;
+    const SharePath server(QLatin1String("\\\\") + remote.server);
+    const Credentials given = credentials(userName, password, domain);
+
+    const auto existing = m_sessions.find(server.key());
+    if (existing != m_sessions.end()) {
+        if (!(existing->second->credentials() == given))
+            return SessionCredentialConflict;
+        const int result = existing->second->check(server);
+        if (result != 0)
+            m_sessions.erase(existing);
+        return result;
+    }
+
+    auto session = std::make_shared<Session>(given);
+    const int result = session->open(server);
+    if (result == 0)
+        m_sessions[server.key()] = std::move(session);
+    return result;
+}
+
+void SmbPlatform::cancelConnection(const QString &remoteName)
+{
+    const SharePath remote(remoteName);
+    if (remote.valid)
+        m_sessions.erase(remote.key());
+}
+
+QString SmbPlatform::localComputerName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        throw AppError(errnoText(errno));
+    return QString::fromLocal8Bit(name);
+}
+
+std::shared_ptr<SmbPlatform::Session> SmbPlatform::sessionOf(const QString &server) const
+{
+    const auto found = m_sessions.find(server.toLower());
+    return found == m_sessions.end() ? nullptr : found->second;
+}
+
+std::unique_ptr<PlatformFile> SmbPlatform::openForReading(const QString &path)
+{
+    const SharePath share(path);
+    if (!share.valid) {
+        auto file = std::make_unique<LocalFile>(path);
+        return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
+    }
+    const auto session = sessionOf(share.server);
+    if (!session)
+        return nullptr;
+    SMBCCTX *const context = session->context();
+    SMBCFILE *const file =
+        smbc_getFunctionOpen(context)(context, share.url().constData(), O_RDONLY, 0);
+    return file ? std::make_unique<ShareFile>(session, file) : nullptr;
+}
+
+std::unique_ptr<PlatformFile> SmbPlatform::create(const QString &path)
+{
+    const SharePath share(path);
+    if (!share.valid) {
+        auto file = std::make_unique<LocalFile>(path);
+        return file->open(QIODevice::WriteOnly | QIODevice::Truncate) ? std::move(file) : nullptr;
+    }
+    const auto session = sessionOf(share.server);
+    if (!session)
+        return nullptr;
+    SMBCCTX *const context = session->context();
+    SMBCFILE *const file = smbc_getFunctionCreat(context)(context, share.url().constData(), 0644);
+    return file ? std::make_unique<ShareFile>(session, file) : nullptr;
+}
+
+bool SmbPlatform::rename(const QString &from, const QString &to)
+{
+    const SharePath source(from);
+    const SharePath target(to);
+    if (!source.valid && !target.valid)
+        return std::rename(QFile::encodeName(from).constData(),
+                           QFile::encodeName(to).constData()) == 0;
+    if (!source.valid || !target.valid || source.key() != target.key())
+        return false;
+    const auto session = sessionOf(source.server);
+    if (!session)
+        return false;
+    SMBCCTX *const context = session->context();
+    const auto renameFile = smbc_getFunctionRename(context);
+    if (renameFile(context, source.url().constData(), context, target.url().constData()) == 0)
+        return true;
+    // A server that does not replace an existing file on rename.
+    if (errno != EEXIST || smbc_getFunctionUnlink(context)(context, target.url().constData()) != 0)
+        return false;
+    return renameFile(context, source.url().constData(), context, target.url().constData()) == 0;
+}
+
+bool SmbPlatform::removeFile(const QString &path)
+{
+    const SharePath share(path);
+    if (!share.valid)
+        return QFile::remove(path);
+    const auto session = sessionOf(share.server);
+    if (!session)
+        return false;
+    SMBCCTX *const context = session->context();
+    return smbc_getFunctionUnlink(context)(context, share.url().constData()) == 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The access dialog "PRIJAVA" in front of the delivery settings. The right access
+// code opens the settings dialog, and the access dialog closes when that one does;
+// any other entry closes it at once, without a word. The main window shows it
+// modally from its menu item "Prijava v DOMENO":
+//
+//     Tdostop dialog(this);
+//     dialog.exec();
+class Tdostop : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tdostop(QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QLineEdit *eGeslo;
+    QPushButton *btnPotrdi;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormActivate();
+    void btnPotrdiClick();
+};

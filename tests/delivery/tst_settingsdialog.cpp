@@ -1,0 +1,186 @@
+#include "delivery/DeliverySettings.h"
+#include "delivery/Scrambling.h"
+#include "delivery/TPrijava.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The delivery settings dialog, offscreen.
+class tst_SettingsDialog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+    static QString s(const char *text) { return QString::fromUtf8(text); }
+
+    QString settingsPath() const { return m_home.filePath(s("PRENOSGK_G.INI")); }
+
+    void writeSettings(const QByteArray &plain) const
+    {
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(EncryptionWithPassword(plain, s("sova"), true));
+    }
+    QByteArray readSettings() const
+    {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray("(none)");
+        return EncryptionWithPassword(file.readAll(), s("sova"), false);
+    }
+
+    static void showActive(QDialog &dialog)
+    {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    static QStringList texts(const TPrijava &dialog)
+    {
+        return {dialog.eDomena->text(), dialog.eRacunalnik->text(), dialog.eUporabnik->text(),
+                dialog.eGeslo->text(),  dialog.eDirektorij->text(), dialog.eDatoteka->text()};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("PRENOSGK_HOME", m_home.path().toLocal8Bit());
+    }
+    void init()
+    {
+        QFile::remove(settingsPath());
+        deliverySettings() = DeliverySettings();
+    }
+
+    void controls()
+    {
+        TPrijava dialog;
+        QCOMPARE(dialog.windowTitle(), s("NASTAVITEV NT DOMENE"));
+        QStringList labels;
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            labels << label->text();
+        QCOMPARE(labels, QStringList({s("DOMENA"), s("RAČUNALNIK"), s("UPORABNIK"), s("GESLO"),
+                                      s("DIREKTORIJ"), s("IME DATOTEKE")}));
+        QCOMPARE(dialog.btnPotrdi->text(), s("&Potrdi"));
+        QCOMPARE(dialog.btnIzhod->text(), s("P&rekini"));
+        QCOMPARE(dialog.eGeslo->echoMode(), QLineEdit::Password);
+        QCOMPARE(dialog.findChild<QLineEdit *>(s("eRacunalnik")), dialog.eRacunalnik);
+        QCOMPARE(dialog.findChild<QPushButton *>(s("btnIzhod")), dialog.btnIzhod);
+    }
+
+    // Loaded values are shown as the file has them, not normalised.
+    void showingLoadsTheFile()
+    {
+        writeSettings("BANKA;GKSRV;ana;skrivnost;UVOZ;GK.TXT;");
+        TPrijava dialog;
+        showActive(dialog);
+        QCOMPARE(texts(dialog), QStringList({s("BANKA"), s("GKSRV"), s("ana"), s("skrivnost"),
+                                             s("UVOZ"), s("GK.TXT")}));
+        QCOMPARE(dialog.focusWidget(), dialog.eDomena);
+    }
+
+    // Enter moves on in tab order and never presses a button; leaving the computer
+    // and the directory normalises them.
+    void enterWalksTheEdits()
+    {
+        TPrijava dialog;
+        showActive(dialog);
+        QWidget *const order[] = {dialog.eDomena,  dialog.eRacunalnik, dialog.eUporabnik,
+                                  dialog.eGeslo,   dialog.eDirektorij, dialog.eDatoteka,
+                                  dialog.btnPotrdi};
+        const char *const typed[] = {"BANKA", "GKSRV", "ana", "skrivnost", "D:\\UVOZ", "GK.TXT"};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+            QTest::keyClicks(order[i], s(typed[i]));
+            QTest::keyClick(order[i], i % 2 ? Qt::Key_Return : Qt::Key_Enter);
+            QCOMPARE(QApplication::focusWidget(), order[i + 1]);
+        }
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(readSettings(), QByteArray("(none)"));
+        QCOMPARE(texts(dialog), QStringList({s("BANKA"), s("\\\\GKSRV"), s("ana"), s("skrivnost"),
+                                             s("\\D\\UVOZ\\"), s("GK.TXT")}));
+    }
+
+    void leavingNormalises_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("computer, bare") << "eRacunalnik"
+                                        << "GKSRV"
+                                        << "\\\\GKSRV";
+        QTest::newRow("computer, two backslashes") << "eRacunalnik"
+                                                   << "\\\\GKSRV"
+                                                   << "\\\\GKSRV";
+        QTest::newRow("computer, one backslash") << "eRacunalnik"
+                                                 << "\\GKSRV"
+                                                 << "\\\\\\GKSRV";
+        QTest::newRow("directory, bare") << "eDirektorij"
+                                         << "UVOZ"
+                                         << "\\UVOZ\\";
+        QTest::newRow("directory, drive") << "eDirektorij"
+                                          << "C:\\UVOZ"
+                                          << "\\C\\UVOZ\\";
+        QTest::newRow("directory, empty") << "eDirektorij"
+                                          << ""
+                                          << "\\";
+        QTest::newRow("user, untouched") << "eUporabnik"
+                                         << "ana:"
+                                         << "ana:";
+    }
+    void leavingNormalises()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        TPrijava dialog;
+        showActive(dialog);
+        auto *const line = dialog.findChild<QLineEdit *>(edit);
+        line->setFocus(Qt::MouseFocusReason);
+        line->setText(typed);
+        QTest::keyClick(line, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != line);
+        QCOMPARE(line->text(), expected);
+    }
+
+    void confirmSaves()
+    {
+        TPrijava dialog;
+        showActive(dialog);
+        dialog.eDomena->setText(s("  BANKA "));
+        dialog.eRacunalnik->setText(s("\\\\GKSRV"));
+        dialog.eDatoteka->setText(s("GK.TXT"));
+        QTest::mouseClick(dialog.btnPotrdi, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(readSettings(), QByteArray("BANKA;\\\\GKSRV;;;;GK.TXT;"));
+        QCOMPARE(deliverySettings().fileName, s("GK.TXT"));
+    }
+
+    // Abandoned values stay in effect until the file is loaded again.
+    void cancelKeepsTheTypedValuesUnsaved()
+    {
+        writeSettings("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;");
+        TPrijava dialog;
+        showActive(dialog);
+        dialog.eDatoteka->setText(s("DRUGA.TXT"));
+        QTest::mouseClick(dialog.btnIzhod, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(readSettings(), QByteArray("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;"));
+        QCOMPARE(deliverySettings().fileName, s("DRUGA.TXT"));
+        deliverySettings().Beri();
+        QCOMPARE(deliverySettings().fileName, s("GK.TXT"));
+    }
+};
+
+QTEST_MAIN(tst_SettingsDialog)
+#include "tst_settingsdialog.moc"

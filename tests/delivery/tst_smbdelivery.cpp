@@ -1,0 +1,221 @@
+#include "RecordingUi.h"
+
+#include "delivery/FileDelivery.h"
+#include "delivery/NTPrivilege.h"
+#include "delivery/SmbPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Deliveries to the Samba server that ./test.sh starts (tests/servers/samba.sh),
+// through the program's own connection NTPrivilege1. Without the server these
+// tests fail.
+class tst_SmbDelivery : public QObject
+{
+    Q_OBJECT
+
+    struct Account
+    {
+        QString user;
+        QString password;
+    };
+
+    QTemporaryDir m_local;
+    QString m_computer; // "\\127.0.0.1:PORT"
+    QString m_share;    // its name
+    QString m_shareDir; // its directory on this machine
+    Account m_first;
+    Account m_second;
+    int m_case = 0;
+
+    static QString s(const char *text) { return QString::fromUtf8(text); }
+    static QString env(const char *name) { return qEnvironmentVariable(name); }
+
+    static QByteArray randomBytes(int size)
+    {
+        QByteArray data(size, Qt::Uninitialized);
+        for (char &byte : data)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        return data;
+    }
+
+    // A directory of its own on the share, writable by the share's users; returns
+    // the delivery's directory setting for it.
+    QString newTargetDirectory()
+    {
+        const QString name = s("t%1").arg(++m_case);
+        const QString path = m_shareDir + QLatin1Char('/') + name;
+        if (!QDir().mkpath(path) || !QFile::setPermissions(path, QFileDevice::Permissions(0x7777)))
+            qFatal("cannot prepare %s", qPrintable(path));
+        return QLatin1Char('\\') + m_share + QLatin1Char('\\') + name + QLatin1Char('\\');
+    }
+    QString sharePath(const QString &directory, const QString &name) const
+    {
+        QString relative = directory;
+        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return m_shareDir + relative.mid(m_share.size() + 1) + name;
+    }
+    QStringList filesIn(const QString &directory) const
+    {
+        return QDir(sharePath(directory, QString())).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QString localFile(const QString &name, const QByteArray &content) const
+    {
+        const QString path = m_local.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    bool deliver(const QString &local, const Account &account, const QString &directory,
+                 RecordingUi &ui, const QString &computer = QString())
+    {
+        return ValidateLogon(local, account.user, account.password, directory,
+                             computer.isEmpty() ? m_computer : computer, s("WORKGROUP"), ui);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!env("PRENOSGK_TEST_SMBHOST").isEmpty(),
+                 "No Samba test server: run ./test.sh, or source tests/servers/samba.sh and "
+                 "call samba_start");
+        QVERIFY(m_local.isValid());
+        m_computer = s("\\\\%1:%2").arg(env("PRENOSGK_TEST_SMBHOST"), env("PRENOSGK_TEST_SMBPORT"));
+        m_share = env("PRENOSGK_TEST_SMBSHARE");
+        m_shareDir = env("PRENOSGK_TEST_SMBDIR");
+        m_first = {env("PRENOSGK_TEST_SMBUSER"), env("PRENOSGK_TEST_SMBPASSWORD")};
+        m_second = {env("PRENOSGK_TEST_SMBUSER2"), env("PRENOSGK_TEST_SMBPASSWORD2")};
+        QVERIFY(QFileInfo(m_shareDir).isDir());
+    }
+
+    void localComputerNameIsTheHostName()
+    {
+        QCOMPARE(NTPrivilege1().LocalComputerName(), QSysInfo::machineHostName());
+    }
+
+    // The file arrives whole under its own name, only it, and the local copy goes.
+    void delivers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::newRow("small file") << "GK_L.TXT" << 3000;
+        QTest::newRow("empty file") << "GK_N.TXT" << 0;
+        QTest::newRow("many blocks") << "GK_C.TXT" << 1024 * 1024 + 123;
+        QTest::newRow("name with blanks and letters") << "GK prenos ščž.TXT" << 100;
+    }
+    void delivers()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        const QByteArray content = randomBytes(size);
+        const QString local = localFile(name, content);
+        const QString directory = newTargetDirectory();
+        RecordingUi ui;
+        QVERIFY(deliver(local, m_first, directory, ui));
+        QCOMPARE(ui.messages, QStringList());
+        QVERIFY(!QFile::exists(local));
+        QCOMPARE(filesIn(directory), QStringList{name});
+        QCOMPARE(contents(sharePath(directory, name)), content);
+    }
+
+    void replacesAnOlderTarget()
+    {
+        const QString directory = newTargetDirectory();
+        RecordingUi ui;
+        QVERIFY(deliver(localFile(s("GK.TXT"), randomBytes(5000)), m_first, directory, ui));
+        const QByteArray second = randomBytes(1000);
+        QVERIFY(deliver(localFile(s("GK.TXT"), second), m_first, directory, ui));
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(filesIn(directory), QStringList{s("GK.TXT")});
+        QCOMPARE(contents(sharePath(directory, s("GK.TXT"))), second);
+    }
+
+    // Whatever fails: a message that carries no password, false, the local file
+    // kept, and no file of that name on the share.
+    void failedDelivery_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("wrong password") << 0;
+        QTest::newRow("unreachable server") << 1;
+        QTest::newRow("missing directory") << 2;
+    }
+    void failedDelivery()
+    {
+        QFETCH(int, fault);
+        const QString directory = newTargetDirectory();
+        const QByteArray content = randomBytes(4000);
+        const QString local = localFile(s("GK.TXT"), content);
+        Account account = m_first;
+        QString computer = m_computer;
+        QString targetDirectory = directory;
+        QString message;
+        if (fault == 0) {
+            account.password += s("x");
+            message = s("Prijava na racunalnik %1 ni uspela!").arg(computer);
+        } else if (fault == 1) {
+            // Nothing listens on port 1 of the loopback.
+            computer = s("\\\\127.0.0.1:1");
+            message = s("Prijava na racunalnik %1 ni uspela!").arg(computer);
+        } else {
+            targetDirectory = directory + s("manjka\\");
+            message = s("Ne morem odpreti izhodne datoteke:  ") + computer + targetDirectory +
+                      s("GK.TXT");
+        }
+        RecordingUi ui;
+        QVERIFY(!deliver(local, account, targetDirectory, ui, computer));
+        QCOMPARE(ui.messages, QStringList{message});
+        QVERIFY(!ui.messages.first().contains(m_first.password));
+        QCOMPARE(contents(local), content);
+        QCOMPARE(filesIn(directory), QStringList());
+    }
+
+    // The second user's connection to the same server replaces the first user's
+    // (the platform answers 1219, the delivery cancels and connects again), and
+    // the file is written as the second user.
+    void deliveriesUnderTwoAccounts()
+    {
+        const QString directory = newTargetDirectory();
+        RecordingUi ui;
+        QVERIFY(deliver(localFile(s("A.TXT"), "prvi"), m_first, directory, ui));
+        QVERIFY(deliver(localFile(s("B.TXT"), "drugi"), m_second, directory, ui));
+        QVERIFY(deliver(localFile(s("C.TXT"), "tretji"), m_first, directory, ui));
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(QFileInfo(sharePath(directory, s("A.TXT"))).owner(), m_first.user);
+        QCOMPARE(QFileInfo(sharePath(directory, s("B.TXT"))).owner(), m_second.user);
+        QCOMPARE(QFileInfo(sharePath(directory, s("C.TXT"))).owner(), m_first.user);
+        QCOMPARE(contents(sharePath(directory, s("B.TXT"))), QByteArray("drugi"));
+    }
+
+    // The platform's answers themselves.
+    void sessionsAreKeptPerServer()
+    {
+        SmbPlatform platform;
+        const QString ipc = m_computer + s("\\IPC$");
+        QCOMPARE(platform.addConnection(ipc, m_first.password, m_first.user, QString()), 0);
+        QCOMPARE(platform.addConnection(ipc, m_first.password, m_first.user, QString()), 0);
+        QCOMPARE(platform.addConnection(ipc.toUpper(), m_second.password, m_second.user, QString()),
+                 SharePlatform::SessionCredentialConflict);
+        platform.cancelConnection(ipc);
+        QCOMPARE(platform.addConnection(ipc, m_second.password, m_second.user, QString()), 0);
+        QVERIFY(platform.addConnection(ipc, QString(), QString(), QString()) != 0);
+        platform.cancelConnection(ipc);
+        QVERIFY(platform.addConnection(ipc, s("x"), m_first.user, QString()) != 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SmbDelivery)
+#include "tst_smbdelivery.moc"
