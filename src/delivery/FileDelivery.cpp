@@ -39,8 +39,8 @@ bool copyBlocks(PlatformFile &from, PlatformFile &to, const QString &source, con
     }
 }
 
-// The name the copy is written under until it is complete: never one the general
-// ledger imports.
+// The name the copy is written under until it is complete, so that the general
+// ledger never finds half a file under the name it imports.
 QString temporaryTargetName(const QString &target)
 {
     return target + QLatin1String(".TMP");

@@ -1,6 +1,8 @@
 #include "delivery/TPrijava.h"
 
 #include "app/AppError.h"
+#include "app/FormFont.h"
+#include "app/MessageBox.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/EnterKey.h"
 
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -49,6 +50,7 @@ TPrijava::TPrijava(QWidget *parent)
 {
     setObjectName(QStringLiteral("Prijava"));
     setWindowTitle(QStringLiteral("NASTAVITEV NT DOMENE"));
+    applyFormFont(this);
     eGeslo->setEchoMode(QLineEdit::Password);
     eGeslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 
@@ -96,7 +98,7 @@ void TPrijava::FormActivate()
     try {
         deliverySettings().Beri();
     } catch (const AppError &error) {
-        QMessageBox::critical(this, windowTitle(), error.text());
+        MessageBox::showError(this, error.text());
     }
     showEdits();
 }
@@ -107,7 +109,7 @@ void TPrijava::btnPotrdiClick()
     try {
         deliverySettings().Shrani();
     } catch (const AppError &error) {
-        QMessageBox::critical(this, windowTitle(), error.text());
+        MessageBox::showError(this, error.text());
         return;
     }
     accept();

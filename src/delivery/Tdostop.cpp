@@ -1,5 +1,6 @@
 #include "delivery/Tdostop.h"
 
+#include "app/FormFont.h"
 #include "delivery/AccessCode.h"
 #include "delivery/EnterKey.h"
 #include "delivery/TPrijava.h"
@@ -16,6 +17,7 @@ Tdostop::Tdostop(QWidget *parent)
 {
     setObjectName(QStringLiteral("dostop"));
     setWindowTitle(QStringLiteral("PRIJAVA"));
+    applyFormFont(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     eGeslo->setObjectName(QStringLiteral("eGeslo"));
     btnPotrdi->setObjectName(QStringLiteral("btnPotrdi"));

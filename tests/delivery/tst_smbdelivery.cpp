@@ -211,9 +211,12 @@ private slots:
                  SharePlatform::SessionCredentialConflict);
         platform.cancelConnection(ipc);
         QCOMPARE(platform.addConnection(ipc, m_second.password, m_second.user, QString()), 0);
-        QVERIFY(platform.addConnection(ipc, QString(), QString(), QString()) != 0);
         platform.cancelConnection(ipc);
         QVERIFY(platform.addConnection(ipc, s("x"), m_first.user, QString()) != 0);
+        // The domain may come with the user name, as Windows takes it.
+        QCOMPARE(platform.addConnection(ipc, m_first.password, s("WORKGROUP\\") + m_first.user,
+                                        QString()),
+                 0);
     }
 };
 

@@ -125,12 +125,13 @@ samba_stop() {
     # smbd starts samba-dcerpcd on demand; both must go.
     for pidfile in "$SAMBA_DIR/pid/smbd.pid" "$SAMBA_DIR/pid/samba-dcerpcd.pid"; do
         [[ -f "$pidfile" ]] || continue
-        pid=$(cat "$pidfile")
+        pid=$(cat "$pidfile" 2>/dev/null || true)
         if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
     done
     for pidfile in "$SAMBA_DIR/pid/smbd.pid" "$SAMBA_DIR/pid/samba-dcerpcd.pid"; do
         [[ -f "$pidfile" ]] || continue
-        pid=$(cat "$pidfile")
+        pid=$(cat "$pidfile" 2>/dev/null || true)
+        [[ -n "$pid" ]] || continue
         for attempt in $(seq 1 50); do
             samba_process_alive "$pid" || break
             sleep 0.1
