@@ -23,4 +23,7 @@ Program::~Program()
 void Program::show()
 {
     Form1->show();
+    // Brought to the front, so that the application is activated also where no
+    // window manager does it.
+    Form1->activateWindow();
 }

@@ -18,10 +18,11 @@
 
 TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::TForm1>())
 {
+    // The font first, so that the controls take it as they are created.
+    applyFormFont(this);
     ui->setupUi(this);
     m_ui = std::make_unique<WindowUserInterface>(this, ui->lblOpozorilo, ui->ProgressBar1,
                                                  ui->lblProcenti);
-    applyFormFont(this);
     // Labels take the size of their text in the window's font.
     for (QLabel *label : {ui->Label2, ui->Label3, ui->lblProcenti, ui->Label4})
         label->adjustSize();

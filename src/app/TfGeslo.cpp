@@ -7,10 +7,10 @@
 
 TfGeslo::TfGeslo(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfGeslo>())
 {
+    applyFormFont(this);
     ui->setupUi(this);
     // A caption and no title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    applyFormFont(this);
     for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3})
         label->adjustSize();
     for (QLineEdit *edit : {ui->eAlias, ui->eUser, ui->eGeslo})
