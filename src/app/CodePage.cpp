@@ -8,28 +8,23 @@
 
 namespace {
 
-// Opening a converter is costly, and text is encoded a line at a time.
-struct Converters
-{
-    QByteArray name;
-    QStringEncoder encoder;
-    QStringDecoder decoder;
-};
+// The setting's code page, checked at the first use. A converter is made for each
+// text: Qt 6.4's ICU converters lose count of unmappable characters once moved
+// (the count goes to the object they were moved from) or once they have met one
+// (resetState() does not clear it), and a fresh one costs a few microseconds.
+QByteArray cachedName;
 
-Converters cached;
-
-Converters &converters()
+const char *codePageName()
 {
-    if (cached.name.isEmpty()) {
+    if (cachedName.isEmpty()) {
         const QByteArray name = ProgramSettings::codePage();
-        cached.encoder = QStringEncoder(name.constData(), QStringConverter::Flag::Stateless);
-        cached.decoder = QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
-        if (!cached.encoder.isValid() || !cached.decoder.isValid())
+        if (!QStringEncoder(name.constData()).isValid() ||
+            !QStringDecoder(name.constData()).isValid())
             throw AppError(QStringLiteral("The code page %1 is not known on this workstation.")
                                .arg(QString::fromLatin1(name)));
-        cached.name = name;
+        cachedName = name;
     }
-    return cached;
+    return cachedName.constData();
 }
 
 } // namespace
@@ -38,13 +33,12 @@ namespace CodePage {
 
 void reload()
 {
-    cached = Converters();
+    cachedName.clear();
 }
 
 QByteArray encode(const QString &text, bool *lossy)
 {
-    QStringEncoder &encoder = converters().encoder;
-    encoder.resetState();
+    QStringEncoder encoder(codePageName(), QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     const bool failed = encoder.hasError();
     if (lossy)
@@ -56,9 +50,9 @@ QByteArray encode(const QString &text, bool *lossy)
     bytes.clear();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        encoder.resetState();
-        const QByteArray one = encoder.encode(QStringView(text).mid(i, width));
-        bytes += encoder.hasError() ? QByteArray("?") : one;
+        QStringEncoder single(codePageName(), QStringConverter::Flag::Stateless);
+        const QByteArray one = single.encode(QStringView(text).mid(i, width));
+        bytes += single.hasError() ? QByteArray("?") : one;
         i += width - 1;
     }
     return bytes;
@@ -66,8 +60,7 @@ QByteArray encode(const QString &text, bool *lossy)
 
 QString decode(const QByteArray &bytes)
 {
-    QStringDecoder &decoder = converters().decoder;
-    decoder.resetState();
+    QStringDecoder decoder(codePageName(), QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
