@@ -1,0 +1,41 @@
+#include "transfer/ErrorList.h"
+
+#include "app/CodePage.h"
+#include "transfer/LedgerRecord.h"
+
+#include <QStringList>
+
+void ErrorList::missingRegisterEntry(const QString &clientNumber)
+{
+    m_writer.writeLine(QStringLiteral("Za krtbnk  CLIENTNO=") + clientNumber +
+                       QStringLiteral("  ne obstaja systwodb_ykoni.dep_inst !"));
+}
+
+void ErrorList::missingPartnerNumber(const QString &clientNumber, const QString &activityCode,
+                                     const QString &personKind, const QString &account)
+{
+    m_writer.writeLine(QStringLiteral("N0000000  za krtbnk=") + clientNumber +
+                       QStringLiteral("  Sfdjv=") + activityCode + QStringLiteral("  SfSos=") +
+                       personKind + QStringLiteral(" konto=") + account);
+    m_writer.writeLine(QStringLiteral(" "));
+}
+
+void ErrorList::unmappableCharacters(qint64 rowNumber, const LedgerValues &values)
+{
+    // Name the fields, so that the accountant knows what to correct at the source.
+    const std::pair<const char *, const QString &> texts[] = {
+        {"AGENCIJA", values.agencija}, {"PARTNER", values.partner}, {"KONTO", values.konto},
+        {"SIF_VAL", values.sifVal},    {"OPIS", values.opis},       {"VPO", values.vpo},
+    };
+    QStringList fields;
+    for (const auto &[name, text] : texts) {
+        bool lossy = false;
+        CodePage::encode(text, &lossy);
+        if (lossy)
+            fields << QLatin1String(name);
+    }
+    m_writer.writeLine(QStringLiteral("Vrstica %1 (DATDOK=%2 KONTO=%3 PARTNER=%4): znaki, ki jih "
+                                      "kodna stran ne pozna, so zapisani kot \"?\" (polja: %5)")
+                           .arg(QString::number(rowNumber), LedgerRecord::formatDate(values.datDok),
+                                values.konto, values.partner, fields.join(QStringLiteral(", "))));
+}

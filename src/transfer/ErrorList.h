@@ -1,0 +1,32 @@
+#pragma once
+
+#include "transfer/CodePageWriter.h"
+
+#include <QString>
+
+struct LedgerValues;
+
+// The error list of a transfer run ("NAPAKE.TXT"): data problems the accountant
+// has to look into, one or two lines each, in the order the rows met them. The
+// run owns the file and hands its device over.
+class ErrorList
+{
+public:
+    explicit ErrorList(QIODevice &device) : m_writer(device) {}
+
+    // The client register has no row for the client number (given as the person
+    // table holds it).
+    void missingRegisterEntry(const QString &clientNumber);
+
+    // A partner rule found no partner number in the register code; followed by a
+    // line holding a single blank.
+    void missingPartnerNumber(const QString &clientNumber, const QString &activityCode,
+                              const QString &personKind, const QString &account);
+
+    // A data line carried characters the code page cannot hold; rowNumber counts
+    // the selection's rows from 1.
+    void unmappableCharacters(qint64 rowNumber, const LedgerValues &values);
+
+private:
+    CodePageWriter m_writer;
+};

@@ -1,0 +1,133 @@
+#include "transfer/LedgerRecord.h"
+
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Adds one to a string of decimal digits.
+void increment(QByteArray &digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.prepend('1');
+}
+
+QByteArray withoutLeadingZeros(const QByteArray &digits)
+{
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == '0')
+        ++first;
+    return digits.mid(first);
+}
+
+QByteArray withoutTrailingZeros(QByteArray digits)
+{
+    while (digits.endsWith('0'))
+        digits.chop(1);
+    return digits;
+}
+
+} // namespace
+
+bool LedgerValues::hasAmount() const
+{
+    return breme != 0 || dobro != 0 || bremeVal != 0 || dobroVal != 0;
+}
+
+namespace LedgerRecord {
+
+QString headerLine()
+{
+    return QStringLiteral("AGENCIJA;PARTNER;KONTO;DATDOK;DATKNJ;DATVAL;BREME;DOBRO;SIF_VAL;"
+                          "BREME_VAL;DOBRO_VAL;STEVTEM;OPIS;VPO;AKCIJA;NAMEN");
+}
+
+QString dataLine(const LedgerValues &v, const QString &decimalSeparator)
+{
+    const std::array<QString, 16> fields = {
+        v.agencija,
+        v.partner,
+        v.konto,
+        formatDate(v.datDok),
+        formatDate(v.datKnj),
+        formatDate(v.datVal),
+        formatAmount(v.breme, decimalSeparator),
+        formatAmount(v.dobro, decimalSeparator),
+        v.sifVal,
+        formatAmount(v.bremeVal, decimalSeparator),
+        formatAmount(v.dobroVal, decimalSeparator),
+        DvojnaCrta(QString::number(v.stevTem)),
+        DvojnaCrta(v.opis),
+        v.vpo,
+        QString(),
+        QString(),
+    };
+    QString line;
+    line.reserve(160 + v.opis.size());
+    for (const QString &field : fields) {
+        if (!line.isEmpty())
+            line += QLatin1Char(';');
+        line += QLatin1Char('|');
+        line += field;
+        line += QLatin1Char('|');
+    }
+    return line;
+}
+
+QString DvojnaCrta(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('|'), QStringLiteral("||"));
+    return doubled;
+}
+
+QString formatDate(const QDate &date)
+{
+    const QDate written = date.isValid() ? date : QDate(1899, 12, 30);
+    return written.toString(QStringLiteral("ddMMyyyy"));
+}
+
+QString formatAmount(double value, const QString &decimalSeparator)
+{
+    // Rounded as the decimal number the database delivered, not as its binary
+    // neighbour: the shortest text that reads back as the value gives 1.005 for
+    // 1.005, which rounds to 1.01 (the binary value lies just below 1.005).
+    const QByteArray text =
+        QByteArray::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf('.');
+    const QByteArray whole = point < 0 ? text : text.left(point);
+    const QByteArray fraction = point < 0 ? QByteArray() : text.mid(point + 1);
+
+    // Hundredths as one string of digits, rounded half away from zero.
+    QByteArray hundredths = whole + fraction.left(2).leftJustified(2, '0');
+    if (fraction.size() > 2 && fraction.at(2) >= '5')
+        increment(hundredths);
+
+    const QByteArray integerDigits = withoutLeadingZeros(hundredths.chopped(2));
+    const QByteArray decimals = withoutTrailingZeros(hundredths.right(2));
+    if (integerDigits.isEmpty() && decimals.isEmpty())
+        return QString();
+
+    QString result;
+    if (value < 0)
+        result += QLatin1Char('-');
+    result += QLatin1String(integerDigits);
+    if (!decimals.isEmpty())
+        result += decimalSeparator + QLatin1String(decimals);
+    return result;
+}
+
+QString workstationDecimalSeparator()
+{
+    return QLocale::system().decimalPoint();
+}
+
+} // namespace LedgerRecord

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class ErrorList;
+class Query;
+class UserInterface;
+
+// The look-ups of a transfer run's rows. Each puts its statement into its query
+// once, when it is made, and from then on only binds a value and runs it, so the
+// query belongs to the look-up for the rest of the run. Answers are kept for the
+// run: a month's bookings name the same persons and currencies thousands of
+// times. A statement that failed leaves nothing behind and is asked again.
+
+// A person of the person table, as the export needs it.
+struct Person
+{
+    QString kind;         // SFSOS, one letter ("P", "F", "d", ...)
+    QString clientNumber; // KRTBNK: the person's number in the client register, as text
+};
+
+class PersonLookup
+{
+public:
+    explicit PersonLookup(Query &query);
+
+    // The person with this number; empty kind and client number when there is
+    // none. Throws DbError when the statement fails.
+    Person find(qint64 number);
+
+    // The statement for this number, as the user sees it in a message.
+    static QString statementFor(qint64 number);
+
+private:
+    Query &m_query;
+    QHash<qint64, Person> m_known;
+};
+
+class CurrencyLookup
+{
+public:
+    explicit CurrencyLookup(Query &query);
+
+    // The numeric code of the currency; empty when the currency table has none or
+    // cannot be read, and the line then goes without it.
+    QString numericCode(const QString &currency);
+
+private:
+    Query &m_query;
+    QHash<QString, QString> m_known;
+};
+
+// The client register of the depository system, which names each client's code.
+class ClientRegister
+{
+public:
+    ClientRegister(Query &query, UserInterface &ui, ErrorList &errors);
+
+    // The register code of the client (DEP_INST), asked by the client number read
+    // as an integer (0 when it is not one). Without a register row the error list
+    // gets a line naming the client number as given, and the code is empty. When
+    // the statement fails the user sees it and the DbError goes on.
+    QString IzRegistra(const QString &clientNumber);
+
+    static QString statementFor(qint64 clientNumber);
+
+private:
+    std::optional<QString> find(qint64 clientNumber);
+
+    Query &m_query;
+    UserInterface &m_ui;
+    ErrorList &m_errors;
+    QHash<qint64, std::optional<QString>> m_known; // no value: the register has no row
+};

@@ -1,0 +1,140 @@
+#include "transfer/RecordMapper.h"
+
+#include "app/DataModule.h"
+#include "app/UserInterface.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "transfer/ErrorList.h"
+
+#include <QStringList>
+
+namespace {
+
+// The value of a numeric column as a whole number; 0 when it is empty or not a number.
+qint64 wholeNumber(const Query &row, const QString &field)
+{
+    const QVariant value = row.value(field);
+    bool ok = false;
+    const qint64 whole = value.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = value.toDouble(&ok);
+    return ok ? qint64(real) : 0;
+}
+
+QDate dateOf(const Query &row, const QString &field)
+{
+    return row.asDateTime(field).date();
+}
+
+// The contract whose lines the general ledger books to a register of its own.
+constexpr qint64 separateRegisterContract = 64024;
+
+// Account class 151 names its partner by the register code only for these
+// activities and kinds of person (the letter's case matters).
+bool partnerRule151Applies(const QString &activityCode, const QString &personKind,
+                           const QString &account)
+{
+    static const QStringList activities = {QStringLiteral("T"), QStringLiteral("N"),
+                                           QStringLiteral("U"), QStringLiteral("C")};
+    static const QStringList kinds = {
+        QStringLiteral("P"), QStringLiteral("B"), QStringLiteral("D"),
+        QStringLiteral("d"), QStringLiteral("H"), QStringLiteral("J"),
+        QStringLiteral("p"), QStringLiteral("S"), QStringLiteral("V")};
+    return activities.contains(activityCode) && kinds.contains(personKind) &&
+           account.startsWith(QStringLiteral("151"));
+}
+
+// The partner number in a register code: the digits after the leading letter N,
+// T or C, or the whole code without one; at most nine of them, 0 when they are
+// not a number.
+int partnerNumber(const QString &registerCode)
+{
+    const bool lettered = registerCode.startsWith(QLatin1Char('N')) ||
+                          registerCode.startsWith(QLatin1Char('T')) ||
+                          registerCode.startsWith(QLatin1Char('C'));
+    bool ok = false;
+    const int number = registerCode.mid(lettered ? 1 : 0, 9).toInt(&ok);
+    return ok ? number : 0;
+}
+
+} // namespace
+
+RecordMapper::RecordMapper(TDM &dm, UserInterface &ui, ErrorList &errors, Activity activity,
+                           int transferNumber)
+    : m_ui(ui), m_errors(errors), m_activity(activity), m_transferNumber(transferNumber),
+      m_vpo(activity == OwnPortfolio ? QStringLiteral("401") : QStringLiteral("400")),
+      m_persons(dm.Q4), m_currencies(dm.Q3), m_register(dm.Qregister, ui, errors)
+{}
+
+LedgerValues RecordMapper::map(const Query &row)
+{
+    LedgerValues v;
+    v.agencija = row.asString(QStringLiteral("ORGKRT"));
+    v.partner = row.asString(QStringLiteral("SFOSB"));
+    v.konto = row.asString(QStringLiteral("KONTO"));
+    v.datDok = dateOf(row, QStringLiteral("DATUMV"));
+    v.datKnj = dateOf(row, QStringLiteral("DATUMK"));
+    v.datVal = dateOf(row, QStringLiteral("DATUMZ"));
+    v.breme = row.asFloat(QStringLiteral("BZNESEKSIT"));
+    v.dobro = row.asFloat(QStringLiteral("DZNESEKSIT"));
+    v.bremeVal = row.asFloat(QStringLiteral("BZNESEK"));
+    v.dobroVal = row.asFloat(QStringLiteral("DZNESEK"));
+    v.stevTem = m_transferNumber;
+    v.opis = row.asString(QStringLiteral("TEXT"));
+    v.vpo = wholeNumber(row, QStringLiteral("KNJIZBE_IDPOG")) == separateRegisterContract
+                ? QStringLiteral("412")
+                : m_vpo;
+
+    // The order of the look-ups is the order of their lines in the error list.
+    Person person = personOfRow(wholeNumber(row, QStringLiteral("SFOSB")));
+    v.sifVal = m_currencies.numericCode(row.asString(QStringLiteral("VALUTA")));
+    if (row.asString(QStringLiteral("SALDAKONTEN")).toUpper() == QLatin1String("I"))
+        person = issuerOf(wholeNumber(row, QStringLiteral("SFOSBIZD")));
+    // Own portfolio and custody check the person who finally stands on the line.
+    if (m_activity == OwnPortfolio || m_activity == Custody)
+        m_register.IzRegistra(person.clientNumber);
+    checkPartner(row, v.konto, person);
+    return v;
+}
+
+// The booking's person; for the own portfolio also checked against the register.
+Person RecordMapper::personOfRow(qint64 number)
+{
+    try {
+        const Person person = m_persons.find(number);
+        if (m_activity == OwnPortfolio)
+            m_register.IzRegistra(person.clientNumber);
+        return person;
+    } catch (const DbError &) {
+        m_ui.showMessage(QStringLiteral("Napaka v tabeli OSB") + QChar(13) +
+                         PersonLookup::statementFor(number));
+        throw;
+    }
+}
+
+// On an issuer's account the issuer of the security stands in for the person.
+Person RecordMapper::issuerOf(qint64 number)
+{
+    try {
+        const Person issuer = m_persons.find(number);
+        if (m_activity == OwnPortfolio)
+            m_register.IzRegistra(issuer.clientNumber);
+        return issuer;
+    } catch (const DbError &) {
+        m_ui.showMessage(PersonLookup::statementFor(number));
+        throw;
+    }
+}
+
+// Accounts 151... (for some activities and kinds of person) and 174601 need a
+// partner number from the register code; the error list names a person without one.
+void RecordMapper::checkPartner(const Query &row, const QString &account, const Person &person)
+{
+    const QString activityCode = row.asString(QStringLiteral("SFDJV"));
+    if (!partnerRule151Applies(activityCode, person.kind, account) &&
+        account != QLatin1String("174601"))
+        return;
+    if (partnerNumber(m_register.IzRegistra(person.clientNumber)) == 0)
+        m_errors.missingPartnerNumber(person.clientNumber, activityCode, person.kind, account);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "transfer/Activity.h"
+#include "transfer/LedgerRecord.h"
+#include "transfer/RecordLookups.h"
+
+class ErrorList;
+class Query;
+class TDM;
+class UserInterface;
+
+// Turns the rows of a run's booking selection into the values of data lines:
+// looks up the person (Q4), the currency (Q3) and the client register
+// (Qregister), and writes to the error list what the register cannot resolve.
+//
+// Made once per run, after the run's table checks: from then on Q3, Q4 and
+// Qregister hold the look-ups' statements and serve nothing else until the run
+// ends. The row is read by column name from the open selection (Q1).
+class RecordMapper
+{
+public:
+    RecordMapper(TDM &dm, UserInterface &ui, ErrorList &errors, Activity activity,
+                 int transferNumber);
+
+    // The values of the row's data line; rows without an amount are mapped (and may
+    // add to the error list) like any other. When a person or register statement
+    // fails the user is shown which, and the DbError goes on: the run must end.
+    LedgerValues map(const Query &row);
+
+private:
+    Person personOfRow(qint64 number);
+    Person issuerOf(qint64 number);
+    void checkPartner(const Query &row, const QString &account, const Person &person);
+
+    UserInterface &m_ui;
+    ErrorList &m_errors;
+    Activity m_activity;
+    int m_transferNumber;
+    QString m_vpo;
+    PersonLookup m_persons;
+    CurrencyLookup m_currencies;
+    ClientRegister m_register;
+};

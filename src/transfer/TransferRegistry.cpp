@@ -1,0 +1,130 @@
+#include "transfer/TransferRegistry.h"
+
+#include "app/AppError.h"
+#include "app/Clock.h"
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+
+#include <QSqlDriver>
+
+namespace {
+
+const QString registryTable = QStringLiteral("PRENOSGKNOV");
+
+void putStatement(Query &query, const QString &statement, bool live)
+{
+    query.close();
+    query.setDatabaseName(session().DatabaseAlias);
+    query.setRequestLive(live);
+    query.setForwardOnly(false);
+    query.clearSql();
+    query.addSql(statement);
+}
+
+enum class TableState
+{
+    Present,
+    Absent,
+    Unknown
+};
+
+// Whether the registry table exists, from the database's list of tables. An
+// empty list says that the list could not be read (a back office always has
+// tables), never that the table is missing.
+TableState registryTableState()
+{
+    const QStringList tables = Connection::database(session().DatabaseAlias).tables();
+    if (tables.isEmpty())
+        return TableState::Unknown;
+    for (const QString &table : tables)
+        if (table.compare(registryTable, Qt::CaseInsensitive) == 0)
+            return TableState::Present;
+    return TableState::Absent;
+}
+
+// The moment of the run as the column can hold it. PostgreSQL's DATE has no time
+// of day, and a bound date-time would reach it as a UTC time stamp that could fall
+// on another day than the workstation's.
+QVariant momentOfRecording()
+{
+    const QDateTime now = Clock::now();
+    const QSqlDriver *driver = Connection::database(session().DatabaseAlias).driver();
+    if (driver->dbmsType() == QSqlDriver::PostgreSQL)
+        return now.date();
+    return now;
+}
+
+void createTable(Query &q2)
+{
+    putStatement(q2,
+                 QStringLiteral("CREATE TABLE  PRENOSGKNOV (") +
+                     QStringLiteral(" STPRENOSA INTEGER") + QStringLiteral(",DATUM1 DATE") +
+                     QStringLiteral(",DATUM2 DATE") + QStringLiteral(",DATUMPRENOSA DATE") +
+                     QStringLiteral(",PRIMARY KEY(STPRENOSA) )"),
+                 false);
+    try {
+        q2.exec();
+    } catch (const DbError &) {
+        // Normally: another workstation created it meanwhile. Reading it will tell.
+    }
+}
+
+} // namespace
+
+namespace TransferRegistry {
+
+int StevilkaPrenosNov(TDM &dm)
+{
+    Query &q2 = dm.Q2;
+    putStatement(q2, QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "), false);
+    try {
+        q2.open();
+        // An empty table gives one row with an empty maximum, which reads as 0.
+        return q2.eof() ? 1 : int(q2.asInteger(QStringLiteral("PRENOS"))) + 1;
+    } catch (const DbError &error) {
+        // Before the first transfer there is no table: the first number is 1.
+        if (registryTableState() == TableState::Absent)
+            return 1;
+        throw AppError(QStringLiteral("Ne morem prebrati zadnje številke prenosa iz tabele "
+                                      "PRENOSGKNOV, zato prenos ni mogoč.\n") +
+                       error.text());
+    }
+}
+
+void ShraniZgodovino(TDM &dm, int number, const QDate &from, const QDate &to)
+{
+    Query &q2 = dm.Q2;
+    // Only when it is missing: on PostgreSQL a failed CREATE TABLE would abort the
+    // caller's transaction.
+    if (registryTableState() != TableState::Present)
+        createTable(q2);
+
+    putStatement(q2,
+                 QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +
+                     QStringLiteral(" WHERE STPRENOSA=") + QString::number(number),
+                 true);
+    q2.open();
+    const bool exists = !q2.eof();
+
+    if (exists) {
+        putStatement(q2,
+                     QStringLiteral("UPDATE PRENOSGKNOV SET DATUMPRENOSA=:DATUMPRENOSA "
+                                    "WHERE STPRENOSA=:STPRENOSA"),
+                     false);
+    } else {
+        putStatement(q2,
+                     QStringLiteral("INSERT INTO PRENOSGKNOV (STPRENOSA, DATUM1, DATUM2, "
+                                    "DATUMPRENOSA) VALUES (:STPRENOSA, :DATUM1, :DATUM2, "
+                                    ":DATUMPRENOSA)"),
+                     false);
+        q2.setDate(QStringLiteral("DATUM1"), from);
+        q2.setDate(QStringLiteral("DATUM2"), to);
+    }
+    q2.setValue(QStringLiteral("STPRENOSA"), number);
+    q2.setValue(QStringLiteral("DATUMPRENOSA"), momentOfRecording());
+    q2.exec();
+}
+
+} // namespace TransferRegistry

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDate>
+
+class TDM;
+
+// The registry of transfers, table PRENOSGKNOV (number, period, moment of the
+// run), which the program creates at its first transfer. Both functions run on
+// the data module's Q2 and leave it to their caller.
+namespace TransferRegistry {
+
+// The next transfer number: the highest registered number plus one (gaps are not
+// filled), 1 while the registry table does not exist yet. When the table exists
+// but its highest number cannot be read, throws AppError naming the database's
+// text: the run must not go on with a number that may already be taken.
+int StevilkaPrenosNov(TDM &dm);
+
+// Records transfer n with its period and the current moment: creates the table
+// when it does not exist yet, appends the row, or when row n exists already
+// (another workstation recorded the same number in between) only re-dates its
+// DATUMPRENOSA. A failing read or write throws DbError; the caller decides, and
+// should run this inside the transaction that stamps the bookings.
+//
+// Where the back end's DATE holds a time (SQLite, Oracle) DATUMPRENOSA keeps the
+// time of day; PostgreSQL's DATE keeps the date.
+void ShraniZgodovino(TDM &dm, int number, const QDate &from, const QDate &to);
+
+} // namespace TransferRegistry

@@ -1,0 +1,219 @@
+#include "app/AppError.h"
+#include "app/CodePage.h"
+#include "transfer/ErrorList.h"
+#include "transfer/LedgerFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A device that refuses every write, like a file on a full disk.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice()
+    {
+        open(QIODevice::WriteOnly);
+        setErrorString(QStringLiteral("No space left on device"));
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+LedgerValues booking(const QString &text)
+{
+    LedgerValues v;
+    v.agencija = QStringLiteral("LJ");
+    v.partner = QStringLiteral("100");
+    v.konto = QStringLiteral("151000");
+    v.datDok = QDate(2019, 1, 15);
+    v.datKnj = QDate(2019, 1, 16);
+    v.datVal = QDate(2019, 1, 17);
+    v.breme = 10;
+    v.sifVal = QStringLiteral("978");
+    v.bremeVal = 10;
+    v.stevTem = 8;
+    v.opis = text;
+    v.vpo = QStringLiteral("401");
+    return v;
+}
+
+} // namespace
+
+// How the general-ledger file and the error list reach the disk: in the
+// workstation's code page, each line ending with CR LF.
+class tst_LedgerFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void linesInTheCodePage_data();
+    void linesInTheCodePage();
+    void unmappableCharacterSpoilsNoLaterLine();
+    void fileHoldsHeaderAndRowsWithAmounts();
+    void unmappableCharacterIsNamedInTheErrorList();
+    void errorListLines();
+    void refusedWriteIsAnError();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void tst_LedgerFile::init()
+{
+    qputenv("PRENOSGK_HOME", m_home.path().toUtf8());
+    QFile::remove(m_home.filePath(QStringLiteral("prenosgk.ini")));
+    CodePage::reload();
+}
+
+void tst_LedgerFile::cleanup()
+{
+    qunsetenv("PRENOSGK_HOME");
+    CodePage::reload();
+}
+
+void tst_LedgerFile::linesInTheCodePage_data()
+{
+    QTest::addColumn<QString>("codePage"); // the setting; empty: none
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("lossy");
+
+    QTest::newRow("default is windows-1250") << QString() << QStringLiteral("ščžŠČŽ")
+                                             << QByteArray("\x9a\xe8\x9e\x8a\xc8\x8e\r\n") << false;
+    QTest::newRow("plain text") << QString() << QStringLiteral("|LJ|;|100|")
+                                << QByteArray("|LJ|;|100|\r\n") << false;
+    QTest::newRow("empty line") << QString() << QString() << QByteArray("\r\n") << false;
+    QTest::newRow("one blank") << QString() << QStringLiteral(" ") << QByteArray(" \r\n") << false;
+    QTest::newRow("character outside the code page")
+        << QString() << QStringLiteral("Ж č") << QByteArray("? \xe8\r\n") << true;
+    QTest::newRow("character outside the basic plane")
+        << QString() << QStringLiteral("a\U0001F600b") << QByteArray("a?b\r\n") << true;
+    QTest::newRow("the setting's code page") << QStringLiteral("ISO-8859-2") << QStringLiteral("šč")
+                                             << QByteArray("\xb9\xe8\r\n") << false;
+}
+
+void tst_LedgerFile::linesInTheCodePage()
+{
+    QFETCH(QString, codePage);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, lossy);
+    if (!codePage.isEmpty()) {
+        QFile ini(m_home.filePath(QStringLiteral("prenosgk.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[files]\ncodepage=" + codePage.toLatin1() + "\n");
+    }
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CodePageWriter writer(buffer);
+    QCOMPARE(writer.writeLine(line), lossy);
+    QCOMPARE(buffer.data(), expected);
+}
+
+void tst_LedgerFile::unmappableCharacterSpoilsNoLaterLine()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CodePageWriter writer(buffer);
+    QList<bool> lossy;
+    for (const QString &line : {QStringLiteral("Ж č"), QStringLiteral("ščž"), QStringLiteral("Ж")})
+        lossy << writer.writeLine(line);
+    QCOMPARE(lossy, (QList<bool>{true, false, true}));
+    QCOMPARE(buffer.data(), QByteArray("? \xe8\r\n\x9a\xe8\x9e\r\n?\r\n"));
+}
+
+void tst_LedgerFile::fileHoldsHeaderAndRowsWithAmounts()
+{
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QBuffer errorsFile;
+    errorsFile.open(QIODevice::WriteOnly);
+    ErrorList errors(errorsFile);
+    LedgerFile ledger(file, errors, QStringLiteral(","));
+
+    ledger.writeHeader();
+    LedgerValues zero = booking(QStringLiteral("Brez zneska"));
+    zero.breme = zero.bremeVal = 0;
+    QVERIFY(ledger.write(booking(QStringLiteral("Nakup ščž")), 1));
+    QVERIFY(!ledger.write(zero, 2));
+    QVERIFY(ledger.write(booking(QStringLiteral("A|B")), 3));
+
+    QCOMPARE(ledger.lineCount(), 2);
+    QCOMPARE(file.data(),
+             QByteArray("AGENCIJA;PARTNER;KONTO;DATDOK;DATKNJ;DATVAL;BREME;DOBRO;SIF_VAL;"
+                        "BREME_VAL;DOBRO_VAL;STEVTEM;OPIS;VPO;AKCIJA;NAMEN\r\n"
+                        "|LJ|;|100|;|151000|;|15012019|;|16012019|;|17012019|;|10|;||;|978|;|10|;"
+                        "||;|8|;|Nakup \x9a\xe8\x9e|;|401|;||;||\r\n"
+                        "|LJ|;|100|;|151000|;|15012019|;|16012019|;|17012019|;|10|;||;|978|;|10|;"
+                        "||;|8|;|A||B|;|401|;||;||\r\n"));
+    QCOMPARE(errorsFile.data(), QByteArray());
+}
+
+void tst_LedgerFile::unmappableCharacterIsNamedInTheErrorList()
+{
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QBuffer errorsFile;
+    errorsFile.open(QIODevice::WriteOnly);
+    ErrorList errors(errorsFile);
+    LedgerFile ledger(file, errors, QStringLiteral(","));
+
+    LedgerValues row = booking(QStringLiteral("Plačilo Жуков"));
+    row.agencija = QStringLiteral("Zagreb đ");
+    QVERIFY(ledger.write(booking(QStringLiteral("Nakup")), 1));
+    QVERIFY(ledger.write(row, 2));
+
+    QVERIFY(file.data().contains("|Zagreb \xf0|;"));
+    QVERIFY(file.data().contains("|Pla\xe8ilo ?????|;"));
+    QCOMPARE(errorsFile.data(),
+             QByteArray("Vrstica 2 (DATDOK=15012019 KONTO=151000 PARTNER=100): znaki, ki jih "
+                        "kodna stran ne pozna, so zapisani kot \"?\" (polja: OPIS)\r\n"));
+}
+
+void tst_LedgerFile::errorListLines()
+{
+    QBuffer errorsFile;
+    errorsFile.open(QIODevice::WriteOnly);
+    ErrorList errors(errorsFile);
+    errors.missingRegisterEntry(QStringLiteral("5003"));
+    errors.missingRegisterEntry(QString());
+    errors.missingPartnerNumber(QStringLiteral("5005"), QStringLiteral("T"), QStringLiteral("S"),
+                                QStringLiteral("151000"));
+    QCOMPARE(errorsFile.data(), QByteArray("Za krtbnk  CLIENTNO=5003  ne obstaja "
+                                           "systwodb_ykoni.dep_inst !\r\n"
+                                           "Za krtbnk  CLIENTNO=  ne obstaja "
+                                           "systwodb_ykoni.dep_inst !\r\n"
+                                           "N0000000  za krtbnk=5005  Sfdjv=T  SfSos=S "
+                                           "konto=151000\r\n"
+                                           " \r\n"));
+}
+
+void tst_LedgerFile::refusedWriteIsAnError()
+{
+    FailingDevice device;
+    QBuffer errorsFile;
+    errorsFile.open(QIODevice::WriteOnly);
+    ErrorList errors(errorsFile);
+    LedgerFile ledger(device, errors, QStringLiteral(","));
+    try {
+        ledger.writeHeader();
+        QFAIL("a refused write must not pass unnoticed");
+    } catch (const AppError &error) {
+        QVERIFY2(error.text().contains(QStringLiteral("No space left on device")),
+                 qPrintable(error.text()));
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, ErrorList(device).missingRegisterEntry(QStringLiteral("1")));
+}
+
+QTEST_GUILESS_MAIN(tst_LedgerFile)
+#include "tst_ledgerfile.moc"
