@@ -23,6 +23,11 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     ui->setupUi(this);
     m_ui = std::make_unique<WindowUserInterface>(this, ui->lblOpozorilo, ui->ProgressBar1,
                                                  ui->lblProcenti);
+    // Shown by the transfer run and the history panel when they need them.
+    const QList<QWidget *> hidden{ui->lblOpozorilo, ui->lblProcenti, ui->ProgressBar1,
+                                  ui->pnlPonovitev, ui->pnlLogo};
+    for (QWidget *control : hidden)
+        control->hide();
     // Labels take the size of their text in the window's font.
     for (QLabel *label : {ui->Label2, ui->Label3, ui->lblProcenti, ui->Label4})
         label->adjustSize();
