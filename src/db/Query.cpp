@@ -18,6 +18,12 @@ Query::Query(QString name) : m_name(std::move(name)) {}
 void Query::close()
 {
     m_query.finish();
+    if (m_query.isForwardOnly()) {
+        // Dropped now, while its connection is idle: a prepared statement released
+        // later would be released in the middle of the next large result read on it.
+        m_query = QSqlQuery();
+        m_preparedSql.clear();
+    }
     m_open = false;
     m_eof = true;
     m_moved = false;

@@ -20,6 +20,12 @@ void ErrorList::missingPartnerNumber(const QString &clientNumber, const QString 
     m_writer.writeLine(QStringLiteral(" "));
 }
 
+void ErrorList::bookingWithoutAccount(const QString &key, const QString &account)
+{
+    m_writer.writeLine(QStringLiteral("Knjizba CTRL=") + key + QStringLiteral("  KONTO=") +
+                       account + QStringLiteral("  ni v sifkont, ni prenesena !"));
+}
+
 void ErrorList::unmappableCharacters(qint64 rowNumber, const LedgerValues &values)
 {
     // Name the fields, so that the accountant knows what to correct at the source.

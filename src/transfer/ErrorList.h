@@ -23,6 +23,10 @@ public:
     void missingPartnerNumber(const QString &clientNumber, const QString &activityCode,
                               const QString &personKind, const QString &account);
 
+    // A booking that no transfer can carry, because its account has no row in the
+    // chart of accounts: it stays unstamped until its account exists.
+    void bookingWithoutAccount(const QString &key, const QString &account);
+
     // A data line carried characters the code page cannot hold; rowNumber counts
     // the selection's rows from 1.
     void unmappableCharacters(qint64 rowNumber, const LedgerValues &values);

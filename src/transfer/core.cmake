@@ -1,5 +1,6 @@
 list(APPEND CORE_SOURCES
     transfer/Activity.h
+    transfer/BookingMarking.cpp transfer/BookingMarking.h
     transfer/BookingSelection.cpp transfer/BookingSelection.h
     transfer/OutputFiles.cpp transfer/OutputFiles.h
     transfer/SelectionStatements.cpp transfer/SelectionStatements.h
@@ -10,4 +11,5 @@ list(APPEND CORE_SOURCES
     transfer/RecordLookups.cpp transfer/RecordLookups.h
     transfer/RecordMapper.cpp transfer/RecordMapper.h
     transfer/TransferRegistry.cpp transfer/TransferRegistry.h
+    transfer/TransferRun.cpp transfer/TransferRun.h
 )

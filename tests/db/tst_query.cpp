@@ -61,8 +61,8 @@ void tst_Query::namedDatesRepeatAndRowCount()
                             "AND DATUMV<=:DATUM2) ORDER BY CTRL"));
     q.setDate(QStringLiteral("DATUM1"), QDate(2019, 1, 2));
     q.setDate(QStringLiteral("DATUM2"), QDate(2019, 1, 4));
+    QCOMPARE(q.recordCount(), 3); // counted before it is read
     q.open();
-    QCOMPARE(q.recordCount(), 3);
     // Other statements run while the result is read, as the look-ups of a transfer do.
     Query lookup(QStringLiteral("Q4"));
     lookup.setDatabaseName(db.alias());

@@ -1,0 +1,113 @@
+#include "transfer/BookingMarking.h"
+
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "app/UserInterface.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "transfer/ErrorList.h"
+#include "transfer/SelectionStatements.h"
+#include "transfer/TransferRegistry.h"
+
+#include <QSqlError>
+
+namespace {
+
+// Keys per UPDATE: short statements, and a month of bookings in a few thousand of them.
+constexpr qsizetype batchSize = 500;
+
+void openForward(Query &q, const QString &statement, const TransferScope &scope)
+{
+    q.close();
+    q.setDatabaseName(session().DatabaseAlias);
+    q.setRequestLive(false);
+    q.setForwardOnly(true);
+    q.clearSql();
+    q.addSql(statement);
+    q.setDate(QStringLiteral("DATUM1"), scope.from);
+    q.setDate(QStringLiteral("DATUM2"), scope.to);
+    q.open();
+}
+
+QString markingStatement(int number, QList<qint64>::const_iterator first,
+                         QList<qint64>::const_iterator last)
+{
+    QStringList keys;
+    for (auto it = first; it != last; ++it)
+        keys << QString::number(*it);
+    return QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=") + QString::number(number) +
+           QStringLiteral(" WHERE CTRL IN (") + keys.join(QLatin1Char(',')) +
+           QStringLiteral(") AND (PRENOSNOV IS NULL OR PRENOSNOV<1) ");
+}
+
+void stamp(Query &q2, int number, const QList<qint64> &keys)
+{
+    for (qsizetype start = 0; start < keys.size(); start += batchSize) {
+        const auto first = keys.cbegin() + start;
+        const auto last = keys.cbegin() + std::min(start + batchSize, keys.size());
+        q2.close();
+        q2.setDatabaseName(session().DatabaseAlias);
+        q2.setRequestLive(false);
+        q2.setForwardOnly(false);
+        q2.clearSql();
+        q2.addSql(markingStatement(number, first, last));
+        q2.exec();
+    }
+}
+
+} // namespace
+
+namespace BookingMarking {
+
+QList<qint64> selectedKeys(TDM &dm, const TransferScope &scope)
+{
+    Query &q2 = dm.Q2;
+    openForward(q2, SelectionStatements::selectedBookingKeys(scope.activity), scope);
+    QList<qint64> keys;
+    for (; !q2.eof(); q2.next())
+        keys << q2.asInteger(QStringLiteral("CTRL"));
+    q2.close();
+    return keys;
+}
+
+void reportBookingsWithoutAccount(TDM &dm, const TransferScope &scope, ErrorList &errors)
+{
+    Query &q2 = dm.Q2;
+    openForward(q2, SelectionStatements::bookingsWithoutAccount(scope.activity), scope);
+    for (; !q2.eof(); q2.next())
+        errors.bookingWithoutAccount(q2.asString(QStringLiteral("CTRL")),
+                                     q2.asString(QStringLiteral("KONTO")));
+    q2.close();
+}
+
+bool stampAndRecord(TDM &dm, UserInterface &ui, const TransferScope &scope, int number,
+                    const QList<qint64> &keys)
+{
+    QSqlDatabase db = Connection::database(session().DatabaseAlias);
+    if (!db.transaction()) {
+        ui.showMessage(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r") +
+                       db.lastError().text());
+        return false;
+    }
+    try {
+        stamp(dm.Q2, number, keys);
+        TransferRegistry::ShraniZgodovino(dm, number, scope.from, scope.to);
+        dm.Q2.close();
+        if (!db.commit())
+            throw DbError(db.lastError().text(), QStringLiteral("COMMIT"));
+        return true;
+    } catch (const AppError &error) {
+        dm.Q2.close();
+        db.rollback();
+        const DbError *dbError = dynamic_cast<const DbError *>(&error);
+        ui.showMessage(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r") +
+                       (dbError ? dbError->statement() + QLatin1Char('\r') : QString()) +
+                       QStringLiteral("\rDatoteka nosi številko prenosa %1, knjižbe pa niso "
+                                      "označene z njo in prenos ni vpisan v PRENOSGKNOV.\r")
+                           .arg(number) +
+                       error.text());
+        return false;
+    }
+}
+
+} // namespace BookingMarking

@@ -1,0 +1,231 @@
+#include "transfer/TransferRun.h"
+
+#include "app/AppError.h"
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "app/UserInterface.h"
+#include "db/Connection.h"
+#include "delivery/DeliverySettings.h"
+#include "delivery/FileDelivery.h"
+#include "transfer/BookingMarking.h"
+#include "transfer/ErrorList.h"
+#include "transfer/LedgerFile.h"
+#include "transfer/OutputFiles.h"
+#include "transfer/RecordMapper.h"
+#include "transfer/SelectionStatements.h"
+#include "transfer/TransferRegistry.h"
+
+#include <QFile>
+
+namespace {
+
+using End = TransferOutcome::End;
+
+// Everything the run reads to decide what it writes and stamps sees one state of
+// the database; the snapshot ends when the file is complete, or on any way out.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(TDM &dm) : m_dm(dm)
+    {
+        Connection::beginReadSnapshot(session().DatabaseAlias);
+    }
+    ~ReadSnapshot() { end(); }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+    void end()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        for (Query *query : {&m_dm.Q1, &m_dm.Q2, &m_dm.Q3, &m_dm.Q4, &m_dm.Qregister})
+            query->close();
+        if (Connection::isOpen(session().DatabaseAlias))
+            Connection::endReadSnapshot(session().DatabaseAlias);
+    }
+
+private:
+    TDM &m_dm;
+    bool m_ended = false;
+};
+
+struct TableCheck
+{
+    Query TDM::*query;
+    QString statement;
+    QString message;
+};
+
+// Opens each code table the export reads; the first that cannot be opened is named.
+const TableCheck *failingTableCheck(TDM &dm)
+{
+    static const TableCheck checks[] = {
+        {&TDM::Q2,
+         QStringLiteral("SELECT IDDOG,IDPOG, SFDJV FROM DOG ") + QStringLiteral(" WHERE IDDOG=0 "),
+         QStringLiteral("Ne morem odpreti tabele :LB:dog")},
+        {&TDM::Q3,
+         QStringLiteral("SELECT SFVLT,ST FROM VLT ") + QStringLiteral(" WHERE SFVLT=' ' "),
+         QStringLiteral("Ne morem odpreti tabele :LB:vlt")},
+        {&TDM::Q4,
+         QStringLiteral("SELECT CTRL, OZNAKA, SALDAKONTEN FROM SIFKONT ") +
+             QStringLiteral(" WHERE CTRL=0 "),
+         QStringLiteral("Ne morem odpreti tabele :LB:sifkont")},
+    };
+    for (const TableCheck &check : checks) {
+        Query &q = dm.*check.query;
+        try {
+            q.close();
+            q.setDatabaseName(session().DatabaseAlias);
+            q.setForwardOnly(false);
+            q.clearSql();
+            q.addSql(check.statement);
+            q.open();
+            q.close();
+        } catch (const AppError &) {
+            return &check;
+        }
+    }
+    return nullptr;
+}
+
+void applyListingDisplay(ListingModel &model)
+{
+    const FieldDisplay amount{13, QStringLiteral("####0.00"), QString()};
+    model.clearFieldDisplays();
+    model.setFieldDisplay(QStringLiteral("DATUMK"), {10, QString(), QString()});
+    model.setFieldDisplay(QStringLiteral("KONTO"), {8, QString(), QStringLiteral("konto")});
+    model.setFieldDisplay(QStringLiteral("IDMASTER"), {9, QString(), QString()});
+    for (const char *field : {"BZNESEKSIT", "DZNESEKSIT", "BZNESEK", "DZNESEK"})
+        model.setFieldDisplay(QLatin1String(field), amount);
+}
+
+// The listing the grid shows after the run, positioned on its last row.
+void openPostRunListing(TDM &dm, const TransferScope &scope)
+{
+    Query &q1 = dm.Q1;
+    q1.close();
+    q1.setDatabaseName(session().DatabaseAlias);
+    q1.setRequestLive(false);
+    q1.setForwardOnly(false);
+    q1.clearSql();
+    q1.addSql(SelectionStatements::postRunListing(scope.activity, scope.repeatNumber));
+    q1.setDate(QStringLiteral("DATUM1"), scope.from);
+    q1.setDate(QStringLiteral("DATUM2"), scope.to);
+    ListingModel &model = dm.DataSource1.model();
+    q1.openInto(model);
+    applyListingDisplay(model);
+
+    dm.DataSource1.setEnabled(false);
+    model.fetchAll();
+    dm.DataSource1.setCurrentRow(model.rowCount() - 1);
+    dm.DataSource1.setEnabled(true);
+}
+
+} // namespace
+
+TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fileName)
+{
+    TransferOutcome outcome;
+    const bool newTransfer = scope.repeatNumber == 0;
+    const auto stop = [&](End end, const QString &message) {
+        m_ui.hideProgress();
+        if (!message.isEmpty())
+            m_ui.showMessage(message);
+        outcome.end = end;
+        return outcome;
+    };
+
+    ReadSnapshot snapshot(m_dm);
+    outcome.rows = BookingSelection::prepare(m_dm, m_ui, scope);
+    if (outcome.rows == 0)
+        return outcome;
+
+    // Taken before any file is touched: a registry that cannot be read refuses the run.
+    outcome.transferNumber = TransferRegistry::StevilkaPrenosNov(m_dm);
+    const QList<qint64> keys =
+        newTransfer ? BookingMarking::selectedKeys(m_dm, scope) : QList<qint64>();
+
+    // The error list first: without it the run could not tell what it left out.
+    QFile errorFile(session().DataPath + QStringLiteral("NAPAKE.TXT"));
+    errorFile.remove();
+    if (!errorFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return stop(End::FileNotWritable, QStringLiteral("Ne morem ustvariti seznama napak ") +
+                                              errorFile.fileName() + QStringLiteral(": ") +
+                                              errorFile.errorString());
+    ErrorList errors(errorFile);
+    if (newTransfer)
+        BookingMarking::reportBookingsWithoutAccount(m_dm, scope, errors);
+    BookingSelection::open(m_dm, m_ui);
+
+    QFile::remove(OutputFiles::backupName(fileName));
+    QFile::rename(fileName, OutputFiles::backupName(fileName));
+    QFile output(fileName);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return stop(End::FileNotWritable,
+                    QStringLiteral("Ne morem pisati v datoteko .. ") + fileName);
+    output.close();
+    QFile temporary(OutputFiles::temporaryName(fileName));
+    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return stop(End::FileNotWritable, QStringLiteral("Ne morem pisati v datoteko ") + fileName +
+                                              QStringLiteral(".TMP"));
+
+    if (const TableCheck *failed = failingTableCheck(m_dm))
+        return stop(End::CheckTable, failed->message);
+
+    m_dm.DataSource1.setEnabled(false);
+    LedgerFile ledger(temporary, errors);
+    ledger.writeHeader();
+
+    RecordMapper mapper(m_dm, m_ui, errors, scope.activity, outcome.transferNumber);
+    m_ui.showStatus(QStringLiteral("Poteka prepis v tekst datoteko..."));
+    m_ui.processPendingMessages();
+    qint64 k = 1;
+    for (Query &q1 = m_dm.Q1; !q1.eof(); q1.next()) {
+        m_ui.showProgress(int(k * 100 / outcome.rows));
+        if (k % 10 == 0)
+            m_ui.processPendingMessages();
+        if (session().Closing) {
+            session().Closing = false;
+            return stop(End::Cancelled, QString());
+        }
+        const LedgerValues values = mapper.map(q1);
+        ledger.write(values, k++);
+    }
+    outcome.lines = ledger.lineCount();
+
+    if (!temporary.flush() || temporary.error() != QFileDevice::NoError)
+        return stop(End::FileNotWritable, QStringLiteral("Ne morem pisati v datoteko ") + fileName +
+                                              QStringLiteral(".TMP: ") + temporary.errorString());
+    temporary.close();
+    errorFile.close();
+    snapshot.end();
+
+    // The complete file takes the output file's name in one step.
+    QFile::remove(fileName);
+    if (!QFile::rename(temporary.fileName(), fileName))
+        return stop(End::FileNotWritable,
+                    QStringLiteral("Ne morem pisati v datoteko .. ") + fileName);
+
+    DeliverySettings &delivery = deliverySettings();
+    delivery.Beri();
+    outcome.delivered = ValidateLogon(fileName, delivery.user, delivery.password,
+                                      delivery.directory, delivery.computer, delivery.domain, m_ui);
+
+    if (newTransfer)
+        outcome.stamped =
+            BookingMarking::stampAndRecord(m_dm, m_ui, scope, outcome.transferNumber, keys);
+
+    outcome.end = End::Completed;
+    m_dm.DataSource1.setEnabled(true);
+    m_ui.showStatus(QStringLiteral("Poteka zbiranje nazadnje prenesenih..."));
+    m_ui.processPendingMessages();
+    if (m_listingWanted && !session().Closing)
+        openPostRunListing(m_dm, scope);
+
+    m_ui.hideProgress();
+    if (outcome.delivered)
+        m_ui.showMessage(QStringLiteral("Uspešno prepisanih podatkov=") +
+                         QString::number(outcome.lines));
+    return outcome;
+}

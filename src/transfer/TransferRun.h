@@ -1,0 +1,60 @@
+#pragma once
+
+#include "transfer/BookingSelection.h"
+
+#include <QString>
+
+class TDM;
+class UserInterface;
+
+// How a transfer run ended, for its caller to show.
+struct TransferOutcome
+{
+    enum class End
+    {
+        NoData,          // nothing to transfer; the activity's message was shown
+        FileNotWritable, // a file of the run could not be made; its message was shown
+        CheckTable,      // a code table could not be opened; its message was shown
+        Cancelled,       // the user ended the program during the run
+        Completed,       // the file was written and handed to the delivery
+    };
+
+    End end = End::NoData;
+    qint64 rows = 0;        // rows of the selection
+    qint64 lines = 0;       // data lines written
+    int transferNumber = 0; // the number the file's lines carry; 0 before it was taken
+    bool delivered = false; // the file arrived whole at the target
+    bool stamped = false;   // a new transfer's bookings were stamped and recorded
+
+    // What the export reports to its callers: false when there was no data or a
+    // code table could not be opened.
+    bool result() const { return end != End::NoData && end != End::CheckTable; }
+};
+
+// The export of a transfer run: selects the bookings of the scope, writes them as
+// the general-ledger file (through a temporary file, keeping the previous file as a
+// backup), keeps the error list "NAPAKE.TXT" in the program's directory, delivers
+// the file, and for a new transfer stamps the exported bookings with the transfer
+// number and records the transfer. Afterwards the grid's data source holds the
+// run's listing.
+//
+// The user is reached through the interface: status, progress, messages, and the
+// points where pending window messages run; session().Closing set at one of them
+// stops the run. Errors the run cannot handle itself (a failing selection or
+// look-up, a delivery that cannot read the workstation's name, a refused transfer
+// number) are thrown on after their messages.
+class TransferRun
+{
+public:
+    TransferRun(TDM &dm, UserInterface &ui) : m_dm(dm), m_ui(ui) {}
+
+    // Without a grid (the batch mode) the run leaves no listing behind.
+    void setListingWanted(bool wanted) { m_listingWanted = wanted; }
+
+    TransferOutcome Zapis(const TransferScope &scope, const QString &fileName);
+
+private:
+    TDM &m_dm;
+    UserInterface &m_ui;
+    bool m_listingWanted = true;
+};

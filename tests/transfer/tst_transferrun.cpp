@@ -1,0 +1,509 @@
+#include "RecordingUi.h"
+#include "TestDatabase.h"
+
+#include "app/AppError.h"
+#include "app/Clock.h"
+#include "app/CodePage.h"
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "db/Connection.h"
+#include "transfer/TransferRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A whole transfer run, from the selection to the stamps, the registry and the
+// listing, on every back end. Without delivery settings the delivery is refused,
+// so the file stays where the run wrote it.
+class tst_TransferRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newTransferOfEachActivity_data();
+    void newTransferOfEachActivity();
+    void repeatCarriesTheNextNumberAndChangesNothing_data() { backends(); }
+    void repeatCarriesTheNextNumberAndChangesNothing();
+    void everyBookingOfThePeriod_data() { backends(); }
+    void everyBookingOfThePeriod();
+    void noDataTouchesNoFile_data() { backends(); }
+    void noDataTouchesNoFile();
+    void rowsWithoutAmountsAreStampedAndWriteNoLine_data() { backends(); }
+    void rowsWithoutAmountsAreStampedAndWriteNoLine();
+    void closingStopsTheRunAtItsNextRow_data() { backends(); }
+    void closingStopsTheRunAtItsNextRow();
+    void bookingWrittenDuringTheRunStaysUnstamped_data() { backends(); }
+    void bookingWrittenDuringTheRunStaysUnstamped();
+    void twoRunsKeepThePreviousFileAsBackup_data() { backends(); }
+    void twoRunsKeepThePreviousFileAsBackup();
+    void missingCodeTableStopsTheRun_data() { backends(); }
+    void missingCodeTableStopsTheRun();
+    void errorListThatCannotBeCreatedStopsBeforeAnyFile_data() { backends(); }
+    void errorListThatCannotBeCreatedStopsBeforeAnyFile();
+    void unreadableRegistryRefusesTheRun_data() { backends(); }
+    void unreadableRegistryRefusesTheRun();
+    void failedStampingRollsBackAndSaysSo_data() { backends(); }
+    void failedStampingRollsBackAndSaysSo();
+
+private:
+    void backends();
+
+    QTemporaryDir *m_workDir = nullptr;
+    QString m_previousDir;
+};
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate from(2019, 1, 1);
+const QDate to(2019, 1, 31);
+const QString file = QStringLiteral("GL401.TXT");
+const QByteArray header =
+    "AGENCIJA;PARTNER;KONTO;DATDOK;DATKNJ;DATVAL;BREME;DOBRO;SIF_VAL;BREME_VAL;DOBRO_VAL;"
+    "STEVTEM;OPIS;VPO;AKCIJA;NAMEN\r\n";
+
+// A small back office: code tables and bookings of January 2019.
+//   1, 2, 3   own portfolio (2 on an issuer account, 3 without amounts)
+//   4, 5      trading, one line together (same date, account, side, currency, partner, unit)
+//   6         custody through its event, on account 174601
+//   9         own portfolio, its account missing from the chart of accounts
+void addBackOffice(const TestDatabase &db)
+{
+    const auto add = [&](const char *table, const QVariantMap &row) {
+        db.insert(QLatin1String(table), row);
+    };
+    add("VLT", {{u"SFVLT"_s, u"EUR"_s}, {u"ST"_s, u"978"_s}, {u"KRT"_s, u"EUR"_s}});
+    add("VLT", {{u"SFVLT"_s, u"USD"_s}, {u"ST"_s, u"840"_s}, {u"KRT"_s, u"USD"_s}});
+    add("ORG", {{u"SFORG"_s, 1}, {u"KRT"_s, u"LJ"_s}});
+    add("SIFKONT", {{u"CTRL"_s, 1}, {u"OZNAKA"_s, u"151000"_s}, {u"SALDAKONTEN"_s, u""_s}});
+    add("SIFKONT", {{u"CTRL"_s, 2}, {u"OZNAKA"_s, u"174601"_s}, {u"SALDAKONTEN"_s, u""_s}});
+    add("SIFKONT", {{u"CTRL"_s, 3}, {u"OZNAKA"_s, u"110200"_s}, {u"SALDAKONTEN"_s, u"I"_s}});
+    add("DOG", {{u"IDDOG"_s, 101}, {u"IDPOG"_s, 5}, {u"SFDJV"_s, u"C"_s}});
+    add("OSB", {{u"SFOSB"_s, 7}, {u"SFSOS"_s, u"P"_s}, {u"KRTBNK"_s, u"1001"_s}});
+    add("OSB", {{u"SFOSB"_s, 8}, {u"SFSOS"_s, u"F"_s}, {u"KRTBNK"_s, u"1002"_s}});
+    add("systwodb_ykoni", {{u"CLIENTNO"_s, 1001}, {u"DEP_INST"_s, u"N0012345"_s}});
+    add("SFVP", {{u"SFVP"_s, u"VP1"_s}, {u"SFOSBIZD"_s, 8}});
+
+    const auto booking = [&](int ctrl, int day, const QString &activity, int konto,
+                             const QString &currency, double debit, double credit,
+                             const QString &text) {
+        QVariantMap row{{u"CTRL"_s, ctrl},
+                        {u"DATUMV"_s, QDate(2019, 1, day)},
+                        {u"DATUMK"_s, QDate(2019, 1, day)},
+                        {u"DATUMZ"_s, QDate(2019, 1, day)},
+                        {u"DEJAVNOST"_s, activity},
+                        {u"KONTO"_s, konto},
+                        {u"STRAN"_s, debit ? u"B"_s : u"D"_s},
+                        {u"VALUTA"_s, currency},
+                        {u"PARTNER"_s, 7},
+                        {u"BZNESEK"_s, debit},
+                        {u"DZNESEK"_s, credit},
+                        {u"BZNESEKSIT"_s, debit},
+                        {u"DZNESEKSIT"_s, credit},
+                        {u"TEKST"_s, text},
+                        {u"OE"_s, 1},
+                        {u"VP"_s, u"VP1"_s}};
+        db.insert(QStringLiteral("KNJIZBE"), row);
+    };
+    booking(1, 10, u"L"_s, 1, u"EUR"_s, 100.5, 0, QStringLiteral("Nakup|delnic; č"));
+    booking(2, 11, u"L"_s, 3, u"USD"_s, 0, 20, QStringLiteral("t2"));
+    booking(3, 12, u"L"_s, 1, u"EUR"_s, 0, 0, QStringLiteral("t3"));
+    booking(4, 10, u"N"_s, 1, u"EUR"_s, 10.004, 0, QStringLiteral("t4"));
+    booking(5, 10, u"N"_s, 1, u"EUR"_s, 0.004, 0, QStringLiteral("t5"));
+    booking(6, 15, QString(), 2, u"EUR"_s, 0, 5, QStringLiteral("t6"));
+    db.exec(QStringLiteral("UPDATE KNJIZBE SET IDMASTER=101 WHERE CTRL=6"));
+    booking(9, 13, u"L"_s, 99, u"EUR"_s, 1, 0, QStringLiteral("t9"));
+}
+
+QByteArray content(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Stamps of the bookings by key, "-" for none.
+QString stamps(const TestDatabase &db)
+{
+    QSqlQuery q(Connection::database(db.alias()));
+    q.exec(QStringLiteral("SELECT CTRL, PRENOSNOV FROM KNJIZBE ORDER BY CTRL"));
+    QStringList list;
+    while (q.next())
+        list << QStringLiteral("%1:%2").arg(
+            q.value(0).toString(), q.isNull(1) ? QStringLiteral("-") : q.value(1).toString());
+    return list.join(QLatin1Char(' '));
+}
+
+QString registry(const TestDatabase &db)
+{
+    QSqlQuery q(Connection::database(db.alias()));
+    if (!q.exec(QStringLiteral("SELECT STPRENOSA, DATUM1, DATUM2 FROM PRENOSGKNOV ORDER BY 1")))
+        return QStringLiteral("<no table>");
+    QStringList list;
+    while (q.next())
+        list << QStringLiteral("%1 %2..%3")
+                    .arg(q.value(0).toString(), q.value(1).toDate().toString(Qt::ISODate),
+                         q.value(2).toDate().toString(Qt::ISODate));
+    return list.join(QStringLiteral("; "));
+}
+
+TransferOutcome run(TDM &dm, RecordingUi &ui, Activity activity, int repeat = 0)
+{
+    TransferRun transfer(dm, ui);
+    return transfer.Zapis({from, to, activity, repeat}, file);
+}
+
+const QString refused = QStringLiteral("Prijava na racunalnik  ni uspela!");
+
+} // namespace
+
+void tst_TransferRun::backends()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabase::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void tst_TransferRun::init()
+{
+    resetSession();
+    session().DatabaseAlias = QStringLiteral("LB");
+    m_workDir = new QTemporaryDir;
+    session().DataPath = m_workDir->path() + QStringLiteral("/");
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    Clock::setFixed(QDateTime(QDate(2019, 2, 3), QTime(14, 30)));
+}
+
+void tst_TransferRun::cleanup()
+{
+    Clock::setFixed(QDateTime());
+    QDir::setCurrent(m_previousDir);
+    delete m_workDir;
+}
+
+void tst_TransferRun::newTransferOfEachActivity_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QByteArray>("errorList");
+    QTest::addColumn<QString>("stamped");
+    QTest::addColumn<int>("listed");
+    for (const QString &backend : TestDatabase::backends()) {
+        const QByteArray b = backend.toLatin1();
+        QTest::newRow(b + " own portfolio")
+            << backend << 0
+            << QByteArray("|LJ|;|7|;|151000|;|10012019|;|10012019|;|10012019|;|100.5|;||;|978|;"
+                          "|100.5|;||;|1|;|Nakup||delnic; \xe8|;|401|;||;||\r\n"
+                          "|LJ|;|7|;|110200|;|11012019|;|11012019|;|11012019|;||;|20|;|840|;||;"
+                          "|20|;|1|;|t2|;|401|;||;||\r\n")
+            << QByteArray("Knjizba CTRL=9  KONTO=99  ni v sifkont, ni prenesena !\r\n"
+                          "Za krtbnk  CLIENTNO=1002  ne obstaja systwodb_ykoni.dep_inst !\r\n"
+                          "Za krtbnk  CLIENTNO=1002  ne obstaja systwodb_ykoni.dep_inst !\r\n")
+            << QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-") << 0;
+        QTest::newRow(b + " trading")
+            << backend << 1
+            << QByteArray("|LJ|;|7|;|151000|;|10012019|;|10012019|;|10012019|;|10|;||;|978|;|10|;"
+                          "||;|1|;|t5|;|400|;||;||\r\n")
+            << QByteArray() << QStringLiteral("1:- 2:- 3:- 4:1 5:1 6:- 9:-") << 0;
+        QTest::newRow(b + " custody")
+            << backend << 2
+            << QByteArray("|LJ|;|7|;|174601|;|15012019|;|15012019|;|15012019|;||;|5|;|978|;||;"
+                          "|5|;|1|;|t6|;|400|;||;||\r\n")
+            << QByteArray() << QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:1 9:-") << 0;
+    }
+}
+
+void tst_TransferRun::newTransferOfEachActivity()
+{
+    QFETCH(QString, backend);
+    QFETCH(int, activity);
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, errorList);
+    QFETCH(QString, stamped);
+    QFETCH(int, listed);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, Activity(activity));
+    QCOMPARE(outcome.end, TransferOutcome::End::Completed);
+    QCOMPARE(outcome.transferNumber, 1);
+    QCOMPARE(content(file), header + lines);
+    QCOMPARE(content(session().DataPath + QStringLiteral("NAPAKE.TXT")), errorList);
+    QCOMPARE(stamps(db), stamped);
+    QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
+    // The delivery was refused: its message, and no completion message.
+    QCOMPARE(ui.messages, QStringList{refused});
+    QVERIFY(!outcome.delivered);
+    QVERIFY(outcome.stamped);
+    QVERIFY(!QFile::exists(file + QStringLiteral(".tmp")));
+    QVERIFY(dm.DataSource1.enabled());
+    QCOMPARE(dm.DataSource1.model().rowCount(), listed);
+    QVERIFY(!ui.progressVisible && !ui.statusVisible);
+}
+
+void tst_TransferRun::repeatCarriesTheNextNumberAndChangesNothing()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    TDM dm;
+    RecordingUi ui;
+    QCOMPARE(run(dm, ui, OwnPortfolio).transferNumber, 1);
+    const QString stampsAfterFirst = stamps(db);
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio, 1);
+    QCOMPARE(outcome.transferNumber, 2);
+    QVERIFY(!outcome.stamped);
+    const QByteArray written = content(file);
+    QCOMPARE(written.count("|;|2|;|"), 2); // both lines carry the next free number
+    QCOMPARE(written.count("|;|1|;|"), 0);
+    QCOMPARE(stamps(db), stampsAfterFirst);
+    QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
+    // The error list has no line for bookings a new transfer would leave out.
+    QVERIFY(!content(session().DataPath + QStringLiteral("NAPAKE.TXT")).contains("Knjizba"));
+    // The grid lists the repeated transfer, standing on its last row.
+    QCOMPARE(dm.DataSource1.model().rowCount(), 3);
+    QCOMPARE(dm.DataSource1.currentRow(), 2);
+}
+
+void tst_TransferRun::everyBookingOfThePeriod()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    db.exec(QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=4 WHERE CTRL=1"));
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio, -1);
+    QCOMPARE(outcome.rows, 3); // transferred or not; 9 lacks its account
+    QCOMPARE(outcome.lines, 2);
+    QCOMPARE(stamps(db), QStringLiteral("1:4 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(registry(db), QStringLiteral("<no table>"));
+    QCOMPARE(dm.DataSource1.model().rowCount(), 0); // the listing asks for transfer -1
+}
+
+void tst_TransferRun::noDataTouchesNoFile()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    db.exec(QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=1"));
+    QFile previous(file);
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    previous.write("previous");
+    previous.close();
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, Custody);
+    QCOMPARE(outcome.end, TransferOutcome::End::NoData);
+    QVERIFY(!outcome.result());
+    QCOMPARE(ui.messages.size(), 1);
+    QVERIFY(ui.messages.first().startsWith(QStringLiteral("2. V tabeli knjizbe")));
+    QCOMPARE(content(file), QByteArray("previous"));
+    QVERIFY(!QFile::exists(QStringLiteral("GL401.OLD")));
+    QVERIFY(!QFile::exists(session().DataPath + QStringLiteral("NAPAKE.TXT")));
+}
+
+void tst_TransferRun::rowsWithoutAmountsAreStampedAndWriteNoLine()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    db.exec(QStringLiteral("UPDATE KNJIZBE SET BZNESEK=0, DZNESEK=0, BZNESEKSIT=0, DZNESEKSIT=0"));
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
+    QCOMPARE(outcome.lines, 0);
+    QCOMPARE(content(file), header);
+    QCOMPARE(stamps(db), QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-"));
+    QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
+}
+
+void tst_TransferRun::closingStopsTheRunAtItsNextRow()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    db.exec(QStringLiteral("DELETE FROM KNJIZBE"));
+    for (int ctrl = 1; ctrl <= 25; ++ctrl)
+        db.insert(QStringLiteral("KNJIZBE"), {{u"CTRL"_s, ctrl},
+                                              {u"DATUMV"_s, QDate(2019, 1, 1 + ctrl)},
+                                              {u"DEJAVNOST"_s, u"L"_s},
+                                              {u"KONTO"_s, 1},
+                                              {u"PARTNER"_s, 7},
+                                              {u"VALUTA"_s, u"EUR"_s},
+                                              {u"BZNESEK"_s, 1},
+                                              {u"BZNESEKSIT"_s, 1}});
+    TDM dm;
+    RecordingUi ui;
+    // The user ends the program while the run lets messages run at row 10.
+    ui.onPump = [&](int) {
+        if (!ui.progress.isEmpty() && ui.progress.last() == 40)
+            session().Closing = true;
+    };
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
+    QCOMPARE(outcome.end, TransferOutcome::End::Cancelled);
+    QCOMPARE(ui.progress.last(), 40);
+    QVERIFY(!session().Closing);
+    QVERIFY(ui.messages.isEmpty());
+    QCOMPARE(content(file), QByteArray()); // stays empty
+    QCOMPARE(content(file + QStringLiteral(".tmp")).count('\n'), 1 + 9);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KNJIZBE WHERE PRENOSNOV IS NOT NULL"))
+                 .toInt(),
+             0);
+    QCOMPARE(registry(db), QStringLiteral("<no table>"));
+}
+
+void tst_TransferRun::bookingWrittenDuringTheRunStaysUnstamped()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    if (backend == QLatin1String("sqlite"))
+        db.scalar(QStringLiteral("PRAGMA journal_mode=WAL")); // readers do not block writers
+    for (int ctrl = 10; ctrl < 30; ++ctrl)
+        db.insert(QStringLiteral("KNJIZBE"), {{u"CTRL"_s, ctrl},
+                                              {u"DATUMV"_s, QDate(2019, 1, 20)},
+                                              {u"DEJAVNOST"_s, u"L"_s},
+                                              {u"KONTO"_s, 1},
+                                              {u"PARTNER"_s, 7},
+                                              {u"VALUTA"_s, u"EUR"_s},
+                                              {u"BZNESEK"_s, ctrl}});
+    // Another workstation books into the period while the run writes its file.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(Connection::database(db.alias()),
+                                                     QStringLiteral("other workstation"));
+    QVERIFY(other.open());
+    TDM dm;
+    RecordingUi ui;
+    bool written = false;
+    ui.onPump = [&](int) {
+        if (written || ui.progress.isEmpty())
+            return;
+        QSqlQuery insert(other);
+        QVERIFY2(insert.exec(QStringLiteral("INSERT INTO KNJIZBE (CTRL, DATUMV, DEJAVNOST, KONTO, "
+                                            "BZNESEK) VALUES (100, '2019-01-05', 'L', 1, 3)")),
+                 qPrintable(insert.lastError().text()));
+        written = true;
+    };
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
+    QVERIFY(written);
+    QCOMPARE(outcome.lines, 22);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KNJIZBE WHERE PRENOSNOV=1")).toInt(),
+             23);
+    QVERIFY(db.scalar(QStringLiteral("SELECT PRENOSNOV FROM KNJIZBE WHERE CTRL=100")).isNull());
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other workstation"));
+}
+
+void tst_TransferRun::twoRunsKeepThePreviousFileAsBackup()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    TDM dm;
+    RecordingUi ui;
+    run(dm, ui, OwnPortfolio);
+    const QByteArray first = content(file);
+
+    // The first delivery failed, so its file is still here and becomes the backup.
+    run(dm, ui, OwnPortfolio, -1);
+    QCOMPARE(content(QStringLiteral("GL401.OLD")), first);
+    QVERIFY(content(file).contains("|;|2|;|"));
+}
+
+void tst_TransferRun::missingCodeTableStopsTheRun()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    db.exec(QStringLiteral("DROP TABLE VLT"));
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
+    QCOMPARE(outcome.end, TransferOutcome::End::CheckTable);
+    QVERIFY(!outcome.result());
+    QCOMPARE(ui.messages, QStringList{QStringLiteral("Ne morem odpreti tabele :LB:vlt")});
+    QCOMPARE(content(file), QByteArray());
+    QVERIFY(!ui.progressVisible);
+    QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+}
+
+void tst_TransferRun::errorListThatCannotBeCreatedStopsBeforeAnyFile()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    session().DataPath = m_workDir->path() + QStringLiteral("/missing/");
+    QFile previous(file);
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    previous.write("previous");
+    previous.close();
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
+    QCOMPARE(outcome.end, TransferOutcome::End::FileNotWritable);
+    QCOMPARE(ui.messages.size(), 1);
+    QVERIFY2(ui.messages.first().contains(session().DataPath + QStringLiteral("NAPAKE.TXT")),
+             qPrintable(ui.messages.first()));
+    QCOMPARE(content(file), QByteArray("previous"));
+    QVERIFY(!QFile::exists(QStringLiteral("GL401.OLD")));
+}
+
+void tst_TransferRun::unreadableRegistryRefusesTheRun()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    // A registry table that exists but cannot give its highest number.
+    db.exec(QStringLiteral("CREATE TABLE PRENOSGKNOV (NUMBER_OF_TRANSFER INTEGER)"));
+    TDM dm;
+    RecordingUi ui;
+
+    QVERIFY_THROWS_EXCEPTION(AppError, run(dm, ui, OwnPortfolio));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+}
+
+void tst_TransferRun::failedStampingRollsBackAndSaysSo()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addBackOffice(db);
+    // The registry refuses the row: the stamps must not stay without it.
+    db.exec(QStringLiteral("CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, DATUM2 DATE, "
+                           "DATUMPRENOSA DATE, CHECK (STPRENOSA > 5))"));
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
+    QCOMPARE(outcome.end, TransferOutcome::End::Completed);
+    QVERIFY(!outcome.stamped);
+    QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(ui.messages.size(), 2);
+    QVERIFY(
+        ui.messages.at(1).startsWith(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r")));
+    QVERIFY(ui.messages.at(1).contains(QStringLiteral("številko prenosa 1")));
+    QVERIFY(content(file).contains("|;|1|;|"));
+}
+
+QTEST_GUILESS_MAIN(tst_TransferRun)
+#include "tst_transferrun.moc"
