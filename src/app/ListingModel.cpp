@@ -23,8 +23,14 @@ FieldDisplay ListingModel::fieldDisplay(const QString &field) const
 
 void ListingModel::fetchAll()
 {
-    while (canFetchMore())
+    // A model that was never given a result claims it can fetch more and never
+    // does: stop as soon as a fetch brings nothing.
+    while (canFetchMore()) {
+        const int rows = rowCount();
         fetchMore();
+        if (rowCount() == rows)
+            break;
+    }
 }
 
 QVariant ListingModel::data(const QModelIndex &item, int role) const

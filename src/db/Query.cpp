@@ -274,18 +274,29 @@ double Query::asFloat(const QString &field) const
 QDateTime Query::asDateTime(const QString &field) const
 {
     const QVariant v = value(field);
-    if (v.isNull())
+    bool ok = false;
+    const QDateTime moment = dateTimeValue(v, &ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid date").arg(v.toString().trimmed()),
+                      m_sql);
+    return moment;
+}
+
+QDateTime dateTimeValue(const QVariant &value, bool *ok)
+{
+    *ok = true;
+    if (value.isNull())
         return nullDateTime();
-    switch (v.typeId()) {
+    switch (value.typeId()) {
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return QDateTime(value.toDate(), QTime(0, 0));
     case QMetaType::QDateTime:
-        return v.toDateTime();
+        return value.toDateTime();
     default:
         break;
     }
     // SQLite keeps dates as text: "YYYY-MM-DD", with a time of day after a blank or "T".
-    const QString text = v.toString().trimmed();
+    const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return nullDateTime();
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -296,7 +307,6 @@ QDateTime Query::asDateTime(const QString &field) const
         if (date.isValid())
             moment = QDateTime(date, QTime(0, 0));
     }
-    if (!moment.isValid())
-        throw DbError(QStringLiteral("'%1' is not a valid date").arg(text), m_sql);
+    *ok = moment.isValid();
     return moment;
 }

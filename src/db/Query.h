@@ -109,3 +109,8 @@ private:
 
 // Day zero of the date arithmetic: what a missing date reads as.
 QDateTime nullDateTime();
+
+// A field's value read as a date and time, the way Query::asDateTime() reads it
+// (null gives day zero); for values taken from a model rather than a query. *ok
+// turns false when the value is not a date.
+QDateTime dateTimeValue(const QVariant &value, bool *ok);

@@ -1,0 +1,120 @@
+#include "review/ContentsListing.h"
+
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "app/UserInterface.h"
+#include "review/ContentsStatements.h"
+#include "review/Sume.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+// First row of the detection only: a transfer is one activity, its first booking says which.
+Activity detectActivity(TDM &dm, int transfer)
+{
+    Query &q = dm.Q1;
+    q.close();
+    q.setDatabaseName(session().DatabaseAlias);
+    q.setRequestLive(false);
+    q.setForwardOnly(false);
+    q.clearSql();
+    q.addSql(ContentsStatements::activityDetection(transfer));
+    q.open();
+    if (q.eof())
+        return Trading;
+    return ContentsListing::activityOf(q.asString(QStringLiteral("D1")),
+                                       q.asString(QStringLiteral("D2")));
+}
+
+void setDisplays(ListingModel &grid)
+{
+    grid.clearFieldDisplays();
+    grid.setFieldDisplay(QStringLiteral("DATUMK"), {10, QString(), QString()});
+    grid.setFieldDisplay(QStringLiteral("KONTO"), {8, QString(), QStringLiteral("konto")});
+    for (const char *amount : {"BZNESEK", "DZNESEK", "BZNESEKSIT", "DZNESEKSIT"})
+        grid.setFieldDisplay(QLatin1String(amount), {13, QStringLiteral("####0.00"), QString()});
+}
+
+// The listing of the transfer in the grid, filtered by the registry's period.
+int openListing(TDM &dm, Activity activity, const ContentsListing::Transfer &transfer)
+{
+    Query &q = dm.Q1;
+    q.close();
+    q.setDatabaseName(session().DatabaseAlias);
+    q.setRequestLive(false);
+    q.clearSql();
+    q.addSql(ContentsStatements::listing(activity, transfer.number));
+    q.setDate(QStringLiteral("DATUM1"), transfer.from);
+    q.setDate(QStringLiteral("DATUM2"), transfer.to);
+    ListingModel &grid = dm.DataSource1.model();
+    q.openInto(grid);
+    setDisplays(grid);
+    grid.fetchAll();
+    return grid.rowCount();
+}
+
+} // namespace
+
+namespace ContentsListing {
+
+std::optional<Transfer> currentTransfer(DataSource &grid)
+{
+    const int row = grid.currentRow();
+    if (row < 0 || row >= grid.model().rowCount())
+        return std::nullopt;
+    const QSqlRecord record = grid.model().record(row);
+    for (const char *field : {"STPRENOSA", "DATUM1", "DATUM2"})
+        if (!record.contains(QLatin1String(field)))
+            return std::nullopt;
+    bool numberOk = false;
+    bool fromOk = false;
+    bool toOk = false;
+    Transfer transfer;
+    transfer.number = record.value(QStringLiteral("STPRENOSA")).toInt(&numberOk);
+    transfer.from = dateTimeValue(record.value(QStringLiteral("DATUM1")), &fromOk).date();
+    transfer.to = dateTimeValue(record.value(QStringLiteral("DATUM2")), &toOk).date();
+    if (!numberOk || !fromOk || !toOk)
+        return std::nullopt;
+    return transfer;
+}
+
+Activity activityOf(const QString &d1, const QString &d2)
+{
+    const auto either = [&](const char *code) {
+        return d1 == QLatin1String(code) || d2 == QLatin1String(code);
+    };
+    if (either("C"))
+        return Custody;
+    if (either("L"))
+        return OwnPortfolio;
+    return Trading;
+}
+
+void list(TDM &dm, UserInterface &ui, TransferView &view)
+{
+    view.setNumberText(QString());
+    const std::optional<Transfer> transfer = currentTransfer(dm.DataSource1);
+    if (!transfer)
+        return;
+    view.setPeriod(transfer->from, transfer->to);
+    view.setNumberText(QString::number(transfer->number));
+    ui.processPendingMessages();
+
+    ui.showStatus(QStringLiteral("Poteka zbiranje podatkov prenosa %1...").arg(transfer->number));
+    ui.processPendingMessages();
+    try {
+        const Activity activity = detectActivity(dm, transfer->number);
+        view.setActivity(activity);
+        ui.processPendingMessages();
+        view.setRowCountText(QString::number(openListing(dm, activity, *transfer)));
+    } catch (...) {
+        // The working label would otherwise go on claiming work that has stopped.
+        ui.hideProgress();
+        throw;
+    }
+    Sume(dm);
+    ui.hideProgress();
+}
+
+} // namespace ContentsListing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "transfer/Activity.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class DataSource;
+class TDM;
+class UserInterface;
+
+// What the contents listing writes into the main window, in the order it does so.
+class TransferView
+{
+public:
+    virtual ~TransferView() = default;
+    virtual void setNumberText(const QString &text) = 0;            // eStevilkaPrenosa
+    virtual void setPeriod(const QDate &from, const QDate &to) = 0; // Datum1, Datum2
+    virtual void setActivity(Activity activity) = 0;                // rgDejavnost
+    virtual void setRowCountText(const QString &text) = 0;          // lblSteviloZapisov
+};
+
+// The bookings a transfer carried, listed in the grid in place of the history, with
+// the period, activity and number that a repeat of the transfer needs.
+namespace ContentsListing {
+
+// A row of the history list: a transfer and its period.
+struct Transfer
+{
+    int number = 0;
+    QDate from;
+    QDate to;
+};
+
+// The history row the grid stands on; none when it stands on no row or on a row of
+// another listing.
+std::optional<Transfer> currentTransfer(DataSource &grid);
+
+// The activity a transfer is listed by, from the codes of its first booking (D1)
+// and of that booking's event (D2): custody before own portfolio, trading when
+// neither names one.
+Activity activityOf(const QString &d1, const QString &d2);
+
+// Lists the transfer the grid stands on. The number field is emptied first; when
+// the grid stands on no history row that is all that happens. A listing that cannot
+// be opened throws DbError, with the window showing what was set up to that point.
+void list(TDM &dm, UserInterface &ui, TransferView &view);
+
+} // namespace ContentsListing

@@ -1,0 +1,39 @@
+#include "review/History.h"
+
+#include "app/AppError.h"
+#include "app/DataModule.h"
+#include "app/Session.h"
+
+namespace History {
+
+QString statement()
+{
+    return QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +
+           QStringLiteral(" ORDER BY STPRENOSA DESC ");
+}
+
+void open(TDM &dm)
+{
+    Query &q = dm.Q1;
+    q.close();
+    q.setDatabaseName(session().DatabaseAlias);
+    q.setRequestLive(false);
+    q.clearSql();
+    q.addSql(statement());
+    ListingModel &grid = dm.DataSource1.model();
+    q.openInto(grid);
+    // The registry's fields are shown as they come; nothing of an earlier listing stays.
+    grid.clearFieldDisplays();
+    dm.DataSource1.setCurrentRow(grid.rowCount() > 0 ? 0 : -1);
+}
+
+void listAll(TDM &dm)
+{
+    try {
+        open(dm);
+    } catch (const AppError &) {
+        // Not being able to show the history is no reason to bother the user.
+    }
+}
+
+} // namespace History

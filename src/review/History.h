@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class TDM;
+
+// The list of recorded transfers (table PRENOSGKNOV), newest first, in the grid.
+namespace History {
+
+QString statement();
+
+// Puts the list into the grid, standing on its first row, the highest number.
+// Throws DbError when it cannot be read.
+void open(TDM &dm);
+
+// The same for the history panel's button: a list that cannot be read (no transfer
+// recorded yet, a lost connection) is no message; the grid keeps what it showed.
+void listAll(TDM &dm);
+
+} // namespace History

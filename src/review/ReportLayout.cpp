@@ -1,0 +1,190 @@
+#include "review/ReportLayout.h"
+
+namespace {
+
+// Height of a text's box: one line of the report's 10 point font.
+constexpr double lineHeight = 4.2;
+
+struct Sums
+{
+    qint64 debit = 0;
+    qint64 credit = 0;
+    qint64 debitHome = 0;
+    qint64 creditHome = 0;
+
+    void add(const ReportRow &row)
+    {
+        debit += row.bznesek;
+        credit += row.dznesek;
+        debitHome += row.bzneseksit;
+        creditHome += row.dzneseksit;
+    }
+};
+
+ReportItem text(double left, double top, const QString &text, bool heading = false)
+{
+    ReportItem item;
+    item.box = QRectF(left, top, 0, lineHeight);
+    item.text = text;
+    item.heading = heading;
+    return item;
+}
+
+ReportItem field(double left, double width, const QString &text,
+                 Qt::Alignment alignment = Qt::AlignLeft)
+{
+    ReportItem item;
+    item.box = QRectF(left, 0, width, lineHeight);
+    item.text = text;
+    item.alignment = alignment;
+    return item;
+}
+
+ReportBand band(ReportBand::Kind kind, double height, QList<ReportItem> items = {})
+{
+    ReportBand b;
+    b.kind = kind;
+    b.height = height;
+    b.items = std::move(items);
+    return b;
+}
+
+// Puts bands on pages one below the other; a band that does not fit opens a new
+// page, which starts with the page header and the column headings.
+class Pager
+{
+public:
+    Pager(const QDateTime &printedAt, const QLocale &locale)
+        : m_pageHeader(band(ReportBand::PageHeader, 10.6,
+                            {text(0.0, 0.0, QStringLiteral("PREGLED EKSPORTIRANIH PODATKOV")),
+                             text(159.8, 0.0, locale.toString(printedAt, QLocale::ShortFormat))})),
+          m_headings(band(ReportBand::ColumnHeadings, 10.6,
+                          {text(5.8, 4.2, QStringLiteral("DAN"), true),
+                           text(20.6, 4.2, QStringLiteral("DEJ"), true),
+                           text(33.3, 4.2, QStringLiteral("KONTO"), true),
+                           text(50.3, 4.2, QStringLiteral("VAL"), true),
+                           text(63.0, 4.2, QStringLiteral("Znesek breme"), true),
+                           text(94.7, 4.2, QStringLiteral("Znesek dobro"), true),
+                           text(126.5, 4.2, QStringLiteral("Znesek breme "), true),
+                           text(160.3, 4.2, QStringLiteral("Znesek dobro SIT"), true)}))
+    {
+        newPage(true);
+    }
+
+    void place(ReportBand b)
+    {
+        if (m_top + b.height > ReportLayout::pageHeight + 1e-9)
+            newPage(false);
+        put(std::move(b));
+    }
+
+    QList<ReportPage> pages() const { return m_pages; }
+
+private:
+    void newPage(bool first)
+    {
+        m_pages.append(ReportPage());
+        m_top = 0;
+        put(m_pageHeader);
+        if (first)
+            put(band(ReportBand::Title, 10.6));
+        put(m_headings);
+    }
+
+    void put(ReportBand b)
+    {
+        b.top = m_top;
+        m_top += b.height;
+        m_pages.last().bands.append(std::move(b));
+    }
+
+    ReportBand m_pageHeader;
+    ReportBand m_headings;
+    QList<ReportPage> m_pages;
+    double m_top = 0;
+};
+
+ReportBand detail(const ReportRow &row, const QLocale &locale)
+{
+    const auto right = Qt::AlignRight;
+    return band(ReportBand::Detail, 5.0,
+                {field(1.6, 14.6, locale.toString(row.datumv, QLocale::ShortFormat), right),
+                 field(22.0, 11.1, row.sfdjv), field(33.3, 12.2, row.konto),
+                 field(49.5, 13.5, row.valuta),
+                 field(69.3, 16.4, ReportLayout::amount(row.bznesek, locale), right),
+                 field(101.1, 16.4, ReportLayout::amount(row.dznesek, locale), right),
+                 field(136.3, 21.4, ReportLayout::amount(row.bzneseksit, locale), right),
+                 field(165.9, 21.4, ReportLayout::amount(row.dzneseksit, locale), right)});
+}
+
+ReportBand groupFooter(const QString &code, const Sums &sums, const QLocale &locale)
+{
+    const auto right = Qt::AlignRight;
+    return band(ReportBand::GroupFooter, 7.7,
+                {field(2.6, 13.8, QStringLiteral("SKUPAJ")), field(22.0, 11.1, code),
+                 field(62.2, 23.5, ReportLayout::amount(sums.debit, locale), right),
+                 field(93.9, 23.5, ReportLayout::amount(sums.credit, locale), right),
+                 field(129.1, 28.6, ReportLayout::amount(sums.debitHome, locale), right),
+                 field(158.8, 28.6, ReportLayout::amount(sums.creditHome, locale), right)});
+}
+
+ReportBand summary(const Sums &sums, const QLocale &locale)
+{
+    const auto right = Qt::AlignRight;
+    const auto at = [](ReportItem item, double top) {
+        item.box.moveTop(top);
+        return item;
+    };
+    ReportItem rule;
+    rule.box = QRectF(1.1, 2.1, 187.1, 0.8);
+    rule.rule = true;
+    return band(
+        ReportBand::Summary, 15.6,
+        {rule, text(2.6, 4.2, QStringLiteral("VSE SKUPAJ")),
+         at(field(59.3, 26.2, ReportLayout::amount(sums.debit, locale), right), 4.2),
+         at(field(91.0, 26.2, ReportLayout::amount(sums.credit, locale), right), 4.2),
+         at(field(126.2, 31.2, ReportLayout::amount(sums.debitHome, locale), right), 4.2),
+         at(field(155.8, 31.2, ReportLayout::amount(sums.creditHome, locale), right), 4.2),
+         text(2.6, 10.6, QStringLiteral("saldo")),
+         at(field(41.5, 43.4, ReportLayout::amount(sums.debit - sums.credit, locale), right), 10.6),
+         at(field(104.0, 53.4, ReportLayout::amount(sums.debitHome - sums.creditHome, locale),
+                  right),
+            10.6)});
+}
+
+} // namespace
+
+QString ReportLayout::amount(qint64 cents, const QLocale &locale)
+{
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(double(cents) / 100.0, 'f', 2);
+}
+
+ReportLayout ReportLayout::build(const QList<ReportRow> &rows, const QDateTime &printedAt,
+                                 const QLocale &locale)
+{
+    Pager pager(printedAt, locale);
+    Sums all;
+    Sums group;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReportRow &row = rows.at(i);
+        // A group per run of equal codes: a code that comes back later opens a new one.
+        if (i == 0 || row.sfdjv != rows.at(i - 1).sfdjv) {
+            if (i > 0) {
+                pager.place(groupFooter(rows.at(i - 1).sfdjv, group, locale));
+                group = Sums();
+            }
+            pager.place(band(ReportBand::GroupHeader, 2.9));
+        }
+        pager.place(detail(row, locale));
+        group.add(row);
+        all.add(row);
+    }
+    if (!rows.isEmpty())
+        pager.place(groupFooter(rows.last().sfdjv, group, locale));
+    pager.place(summary(all, locale));
+    ReportLayout layout;
+    layout.pages = pager.pages();
+    return layout;
+}

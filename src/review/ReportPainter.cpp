@@ -1,0 +1,130 @@
+#include "review/ReportPainter.h"
+
+#include "review/ReportLayout.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace {
+
+// Arial, or a font of the same measures where Arial is not installed.
+QFont reportFont(bool heading)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(10.0);
+    font.setBold(heading);
+    font.setUnderline(heading);
+    return font;
+}
+
+class BandPainter
+{
+public:
+    explicit BandPainter(QPainter &painter)
+        : m_painter(painter), m_unit(painter.device()->logicalDpiX() / 25.4),
+          m_font(reportFont(false)), m_headingFont(reportFont(true))
+    {}
+
+    void paint(const ReportBand &band)
+    {
+        for (const ReportItem &item : band.items) {
+            const QRectF box = item.box.translated(0, band.top);
+            if (item.rule)
+                paintRule(box);
+            else
+                paintText(box, item);
+        }
+    }
+
+private:
+    QRectF toDevice(const QRectF &mm) const
+    {
+        return QRectF(mm.x() * m_unit, mm.y() * m_unit, mm.width() * m_unit, mm.height() * m_unit);
+    }
+
+    void paintRule(const QRectF &box)
+    {
+        m_painter.setPen(QPen(Qt::black, 0.2 * m_unit));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(toDevice(box));
+    }
+
+    void paintText(QRectF box, const ReportItem &item)
+    {
+        if (box.width() <= 0) // as wide as the text needs
+            box.setWidth(ReportLayout::pageWidth - box.left());
+        m_painter.setPen(Qt::black);
+        m_painter.setFont(item.heading ? m_headingFont : m_font);
+        m_painter.drawText(
+            toDevice(box),
+            int(item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), item.text);
+    }
+
+    QPainter &m_painter;
+    double m_unit; // device pixels per millimetre
+    QFont m_font;
+    QFont m_headingFont;
+};
+
+} // namespace
+
+namespace ReportPainter {
+
+void setUpPage(QPagedPaintDevice &device)
+{
+    const double m = ReportLayout::margin;
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(m, m, m, m), QPageLayout::Millimeter));
+}
+
+bool paint(const ReportLayout &layout, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    BandPainter bands(painter);
+    for (int i = 0; i < layout.pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        for (const ReportBand &band : layout.pages.at(i).bands)
+            bands.paint(band);
+    }
+    return painter.end();
+}
+
+bool writePdf(const ReportLayout &layout, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(QStringLiteral("PREGLED EKSPORTIRANIH PODATKOV"));
+        writer.setCreator(QStringLiteral("prenosgk"));
+        setUpPage(writer);
+        painted = paint(layout, writer);
+    }
+    if (!painted) {
+        *error = file.error() != QFileDevice::NoError
+                     ? file.errorString()
+                     : QStringLiteral("The report cannot be drawn on a PDF page.");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ReportPainter

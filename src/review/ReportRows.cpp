@@ -1,0 +1,50 @@
+#include "review/ReportRows.h"
+
+#include "app/ListingModel.h"
+#include "db/Query.h"
+
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace ReportRows {
+
+qint64 cents(const QVariant &amount)
+{
+    bool ok = false;
+    const double value = amount.toDouble(&ok);
+    return ok ? std::llround(value * 100.0) : 0;
+}
+
+QList<ReportRow> read(ListingModel &listing)
+{
+    listing.fetchAll();
+    QList<ReportRow> rows;
+    rows.reserve(listing.rowCount());
+    for (int i = 0; i < listing.rowCount(); ++i) {
+        const QSqlRecord record = listing.record(i);
+        const auto text = [&](const char *field) {
+            return record.value(QLatin1String(field)).toString();
+        };
+        const auto amount = [&](const char *field) {
+            return cents(record.value(QLatin1String(field)));
+        };
+        ReportRow row;
+        const QVariant date = record.value(QStringLiteral("DATUMV"));
+        bool dateOk = false;
+        const QDateTime moment = dateTimeValue(date, &dateOk);
+        if (dateOk && !date.isNull())
+            row.datumv = moment.date(); // an empty date prints as nothing, not as day zero
+        row.sfdjv = text("SFDJV");
+        row.konto = text("KONTO");
+        row.valuta = text("VALUTA");
+        row.bznesek = amount("BZNESEK");
+        row.dznesek = amount("DZNESEK");
+        row.bzneseksit = amount("BZNESEKSIT");
+        row.dzneseksit = amount("DZNESEKSIT");
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace ReportRows

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "review/ReportLayout.h"
+
+class ListingModel;
+class QWidget;
+
+// The exported data report of a listing: the rows it holds when the report is
+// asked for, with their group sums, grand sums and balance.
+class ExportedDataReport
+{
+public:
+    explicit ExportedDataReport(ListingModel &listing) : m_listing(listing) {}
+
+    // The listing as it is now, laid out with the current date and time.
+    ReportLayout layout() const;
+
+    // The print preview, from which the user prints; returns when it is closed.
+    void preview(QWidget *parent) const;
+
+    // Writes the report to a PDF file; false with the reason in *error when it cannot.
+    bool writePdf(const QString &path, QString *error) const;
+
+private:
+    ListingModel &m_listing;
+};
+
+// The report form: its one report is bound to the listing the grid shows.
+class TForm4
+{
+public:
+    explicit TForm4(ListingModel &listing) : Report(listing) {}
+
+    ExportedDataReport Report;
+};

@@ -1,0 +1,283 @@
+#include "RecordingUi.h"
+#include "ReviewFixture.h"
+#include "TestDatabase.h"
+
+#include "app/Clock.h"
+#include "app/DataModule.h"
+#include "app/Session.h"
+#include "review/History.h"
+#include "review/ReportBatch.h"
+#include "review/ReportLayout.h"
+#include "review/ReportPainter.h"
+#include "review/ReportRows.h"
+#include "review/TForm4.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QDateTime printedAt(QDate(2019, 3, 15), QTime(10, 15, 30));
+
+// The text of a PDF file, laid out as on its pages; pages end with a form feed.
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") +
+               QString::fromLocal8Bit(pdftotext.readAllStandardError());
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The lines of the text with their runs of blanks made single.
+QStringList lines(const QString &text)
+{
+    QStringList result;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        result << line.simplified();
+    return result;
+}
+
+ReportRow row(const QString &code, const QString &konto, qint64 debit, qint64 credit)
+{
+    ReportRow r;
+    r.datumv = QDate(2019, 1, 10);
+    r.sfdjv = code;
+    r.konto = konto;
+    r.valuta = QStringLiteral("EUR");
+    r.bznesek = debit;
+    r.dznesek = credit;
+    r.bzneseksit = debit;
+    r.dzneseksit = credit;
+    return r;
+}
+
+// Transfer 1 of January 2019: two own-portfolio bookings, one outside the period.
+void addTransfer(const TestDatabase &db)
+{
+    ReviewFixture::createRegistry(db);
+    ReviewFixture::addCodeTables(db);
+    ReviewFixture::addTransfer(db, 1, QDate(2019, 1, 1), QDate(2019, 1, 31));
+    ReviewFixture::Booking b;
+    b.ctrl = 1;
+    b.transfer = 1;
+    b.datumv = QDate(2019, 1, 10);
+    b.dejavnost = QStringLiteral("L");
+    b.event = QVariant(QMetaType::fromType<int>());
+    b.debit = 1234.5;
+    b.text = QStringLiteral("nakup");
+    ReviewFixture::addBooking(db, b);
+    b.ctrl = 2;
+    b.konto = 2;
+    b.debit = 0;
+    b.credit = 2000;
+    b.text = QStringLiteral("plačilo");
+    ReviewFixture::addBooking(db, b);
+    b.ctrl = 3;
+    b.datumv = QDate(2019, 2, 1);
+    b.credit = 99;
+    ReviewFixture::addBooking(db, b);
+}
+
+} // namespace
+
+// The report drawn on a PDF page, and the report of a transfer written without a window.
+class tst_ReportPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pdfCarriesTitlesAmountsAndSums();
+    void everyPageCarriesItsHeadings();
+    void batchWritesTheTransfersReport_data() { backendRows(); }
+    void batchWritesTheTransfersReport();
+    void batchStopsWithAMessage_data();
+    void batchStopsWithAMessage();
+    void historyOrNothingPrints_data() { backendRows(); }
+    void historyOrNothingPrints();
+    void previewOpensAndCloses();
+
+private:
+    static void backendRows();
+    QTemporaryDir m_dir;
+};
+
+void tst_ReportPdf::backendRows()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabase::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void tst_ReportPdf::init()
+{
+    resetSession();
+    session().DatabaseAlias = QStringLiteral("LB");
+    Clock::setFixed(printedAt);
+}
+
+void tst_ReportPdf::cleanup()
+{
+    Clock::setFixed(QDateTime());
+}
+
+void tst_ReportPdf::pdfCarriesTitlesAmountsAndSums()
+{
+    const ReportLayout layout =
+        ReportLayout::build({row(QStringLiteral("L"), QStringLiteral("151000"), 123450, 0),
+                             row(QStringLiteral("L"), QStringLiteral("280000"), 0, 200000),
+                             row(QStringLiteral("C"), QStringLiteral("151000"), 100000000, 0)},
+                            printedAt, QLocale::c());
+    const QString path = m_dir.filePath(QStringLiteral("report.pdf"));
+    QString error;
+    QVERIFY2(ReportPainter::writePdf(layout, path, &error), qPrintable(error));
+
+    const QStringList text = lines(pdfText(path));
+    const auto has = [&](const char *line) {
+        return text.contains(QString::fromUtf8(line)) ? QString() : QString::fromUtf8(line);
+    };
+    for (const char *line :
+         {"PREGLED EKSPORTIRANIH PODATKOV 15 Mar 2019 10:15:30",
+          "DAN DEJ KONTO VAL Znesek breme Znesek dobro Znesek breme Znesek dobro SIT",
+          "10 Jan 2019 L 151000 EUR 1,234.50 0.00 1,234.50 0.00",
+          "10 Jan 2019 L 280000 EUR 0.00 2,000.00 0.00 2,000.00",
+          "SKUPAJ L 1,234.50 2,000.00 1,234.50 2,000.00",
+          "10 Jan 2019 C 151000 EUR 1,000,000.00 0.00 1,000,000.00 0.00",
+          "SKUPAJ C 1,000,000.00 0.00 1,000,000.00 0.00",
+          "VSE SKUPAJ 1,001,234.50 2,000.00 1,001,234.50 2,000.00", "saldo 999,234.50 999,234.50"})
+        QCOMPARE(has(line), QString());
+}
+
+void tst_ReportPdf::everyPageCarriesItsHeadings()
+{
+    QList<ReportRow> rows;
+    for (int i = 0; i < 130; ++i)
+        rows << row(QStringLiteral("N"), QStringLiteral("151000"), 100 + i, 0);
+    const ReportLayout layout = ReportLayout::build(rows, printedAt, QLocale::c());
+    const QString path = m_dir.filePath(QStringLiteral("pages.pdf"));
+    QString error;
+    QVERIFY2(ReportPainter::writePdf(layout, path, &error), qPrintable(error));
+
+    QStringList pages = pdfText(path).split(QLatin1Char('\f'));
+    pages.removeAll(QString()); // after the last page's form feed
+    QCOMPARE(pages.size(), layout.pages.size());
+    for (const QString &page : pages) {
+        QVERIFY(page.contains(QStringLiteral("PREGLED EKSPORTIRANIH PODATKOV")));
+        QVERIFY(page.contains(QStringLiteral("Znesek dobro SIT")));
+    }
+    QVERIFY(pages.last().contains(QStringLiteral("VSE SKUPAJ")));
+    QVERIFY(!pages.first().contains(QStringLiteral("VSE SKUPAJ")));
+}
+
+void tst_ReportPdf::batchWritesTheTransfersReport()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addTransfer(db);
+    TDM dm;
+    RecordingUi ui;
+    const QString path = m_dir.filePath(backend + QStringLiteral(".pdf"));
+
+    QCOMPARE(ReportBatch::run(dm, 1, path, ui), int(ReportBatch::Done));
+
+    QVERIFY(ui.messages.isEmpty());
+    const QStringList text = lines(pdfText(path));
+    QVERIFY(text.contains(QStringLiteral("10 Jan 2019 L 151000 EUR 1,234.50 0.00 1,234.50 0.00")));
+    QVERIFY(text.contains(QStringLiteral("10 Jan 2019 L 280000 EUR 0.00 2,000.00 0.00 2,000.00")));
+    // The February booking lies outside the transfer's period.
+    QVERIFY(text.contains(QStringLiteral("VSE SKUPAJ 1,234.50 2,000.00 1,234.50 2,000.00")));
+    QVERIFY(text.contains(QStringLiteral("saldo -765.50 -765.50")));
+}
+
+void tst_ReportPdf::batchStopsWithAMessage_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    for (const QString &backend : TestDatabase::backends()) {
+        const auto add = [&](const char *problem, int status, const QString &message) {
+            QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(problem)))
+                << backend << QString::fromLatin1(problem) << status << message;
+        };
+        add("no such transfer", ReportBatch::Stopped,
+            QStringLiteral("Prenosa s številko 7 ni v tabeli PRENOSGKNOV!"));
+        add("file not writable", ReportBatch::Stopped,
+            QStringLiteral("Ne morem pisati v datoteko "));
+        add("no registry", ReportBatch::Failed, QString());
+    }
+}
+
+void tst_ReportPdf::batchStopsWithAMessage()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, problem);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    TestDatabase db(backend);
+    if (problem != QLatin1String("no registry"))
+        addTransfer(db);
+    TDM dm;
+    RecordingUi ui;
+    QString path = m_dir.filePath(QStringLiteral("stopped.pdf"));
+    if (problem == QLatin1String("file not writable"))
+        path = m_dir.filePath(QStringLiteral("missing/stopped.pdf"));
+
+    QCOMPARE(ReportBatch::run(dm, problem == QLatin1String("no such transfer") ? 7 : 1, path, ui),
+             status);
+
+    QCOMPARE(ui.messages.size(), 1);
+    QVERIFY2(ui.messages.first().startsWith(message), qPrintable(ui.messages.first()));
+    QVERIFY(!ui.messages.first().isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+void tst_ReportPdf::historyOrNothingPrints()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addTransfer(db);
+    TDM dm;
+    TForm4 form4(dm.DataSource1.model());
+    QString error;
+
+    // Nothing listed yet: the headings and zero sums.
+    const QString nothing = m_dir.filePath(QStringLiteral("nothing.pdf"));
+    QVERIFY2(form4.Report.writePdf(nothing, &error), qPrintable(error));
+    QVERIFY(lines(pdfText(nothing)).contains(QStringLiteral("VSE SKUPAJ 0.00 0.00 0.00 0.00")));
+
+    // The history list has none of the listing's columns: its rows print empty.
+    History::open(dm);
+    const QString history = m_dir.filePath(QStringLiteral("history.pdf"));
+    QVERIFY2(form4.Report.writePdf(history, &error), qPrintable(error));
+    const QStringList text = lines(pdfText(history));
+    QVERIFY(text.contains(QStringLiteral("SKUPAJ 0.00 0.00 0.00 0.00")));
+    QCOMPARE(ReportRows::read(dm.DataSource1.model()).size(), 1);
+}
+
+void tst_ReportPdf::previewOpensAndCloses()
+{
+    ListingModel nothing;
+    TForm4 form4(nothing);
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            shown = true;
+            qobject_cast<QDialog *>(dialog)->reject();
+        }
+    });
+    form4.Report.preview(nullptr);
+    QVERIFY(shown);
+}
+
+QTEST_MAIN(tst_ReportPdf)
+#include "tst_reportpdf.moc"
