@@ -5,4 +5,5 @@ list(APPEND CORE_SOURCES
     db/Dialect.h
     db/OuterJoinRewrite.cpp db/OuterJoinRewrite.h
     db/Query.cpp db/Query.h
+    db/SqlTokenizer.cpp db/SqlTokenizer.h
 )

@@ -1,0 +1,900 @@
+#include "TestDatabase.h"
+
+#include "app/AppError.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/OuterJoinRewrite.h"
+#include "db/Query.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+// The "(+)" statements of the program, rewritten as LEFT JOINs for the back ends
+// that do not know the marks: the rewritten text, the refusals, and the rows each
+// statement returns on every back end, compared with standard SQL written by hand.
+class tst_OuterJoinRewrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rewrite_data();
+    void rewrite();
+    void unchangedWithoutMarks_data();
+    void unchangedWithoutMarks();
+    void refusesWhatLeftJoinCannotSay_data();
+    void refusesWhatLeftJoinCannotSay();
+    void longStatementStaysLinear();
+
+    void sameRowsAsStandardSql_data();
+    void sameRowsAsStandardSql();
+    void innerTablesLeaveThePlannerFree_data();
+    void innerTablesLeaveThePlannerFree();
+    void statementsWithoutMarksRunAsWritten_data();
+    void statementsWithoutMarksRunAsWritten();
+};
+
+namespace {
+
+QString latin1(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The program's statements, concatenated from their pieces exactly as the
+// program does. Activity 0 is own portfolio, 1 trading, 2 custody.
+namespace Program {
+
+const QString newTransfer = QStringLiteral(" AND (K.PRENOSNOV < 1 OR K.PRENOSNOV IS NULL)");
+
+// Booking selection, pieces by row: activity 1, activity 2, activity 0. The rows
+// of the FROM and WHERE clauses are split off so that a hand-written standard
+// form can stand in their place.
+const char *const selectionHead[][3] = {
+    {"SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ, ",
+     "SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ,",
+     "SELECT K.DATUMV DATUMV, K.DATUMK DATUMK, K.DATUMZ DATUMZ, "},
+    {" MAX(K.DEJAVNOST) AS SFDJV, ", " MAX(K.DEJAVNOST) AS SFDJV, ", " K.DEJAVNOST AS SFDJV, "},
+    {" MAX(D.IDPOG) AS IDPOG, ", " MAX(D.IDPOG) AS IDPOG, ", " D.IDPOG AS IDPOG, "},
+    {" MAX(K.IDPOG) AS KNJIZBE_IDPOG, ", " MAX(K.IDPOG) AS KNJIZBE_IDPOG, ",
+     " K.IDPOG AS KNJIZBE_IDPOG, "},
+    {" MAX(K.VP) AS VP, ", " MAX(K.VP) AS VP, ", " K.VP AS VP, "},
+    {" ' ' AS SFTPF, ", " ' ' AS SFTPF, ", " P.SFTPF SFTPF, "},
+    {" ' ' AS  TXT, ", " ' ' AS  TXT, ", " P.TXT TXT, "},
+    {" MAX(V.SFOSBIZD) AS SFOSBIZD, ", " MAX(V.SFOSBIZD) AS SFOSBIZD, ",
+     " V.SFOSBIZD AS SFOSBIZD, "},
+    {" K.PARTNER AS SFOSB, ", " K.PARTNER AS SFOSB, ", " K.PARTNER AS SFOSB, "},
+    {" MAX(S.SALDAKONTEN) AS SALDAKONTEN, ", " MAX(S.SALDAKONTEN) AS SALDAKONTEN, ",
+     " S.SALDAKONTEN AS SALDAKONTEN, "},
+    {" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ", " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ",
+     " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, "},
+    {" ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
+     " ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK ,       ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
+     " ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, "},
+    {" ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
+     "DZNESEKSIT, ",
+     " ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
+     "DZNESEKSIT, ",
+     " ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, "},
+    {" MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER, ",
+     " MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER, ", " K.TEKST TEXT, K.IDMASTER IDMASTER, "},
+    {" MAX(K.OE) OE, ", " MAX(K.OE) OE, ", " K.OE OE, "},
+    {" MAX(K.PRENOSNOV) PRENOS,", " MAX(K.PRENOSNOV) PRENOS, ", " K.PRENOSNOV PRENOS, "},
+    {" ORG.KRT ORGKRT ", " ORG.KRT ORGKRT ", " ORG.KRT ORGKRT "},
+};
+const char *const selectionFromWhere[][3] = {
+    {" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ",
+     " FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ",
+     " FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   "},
+    {" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ",
+     " WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ",
+     " WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 "},
+    {" AND K.KONTO=S.CTRL ", " AND K.KONTO=S.CTRL ", " AND K.KONTO=S.CTRL "},
+    {"", "", " AND K.IDPOG=P.IDPOG(+) "},
+    {" AND K.VP=V.SFVP(+) ", " AND K.VP=V.SFVP(+) ", " AND K.VP=V.SFVP(+) "},
+    {" AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') ) ",
+     " AND (D.SFDJV IN ('C') OR K.DEJAVNOST IN ('C') ) ",
+     " AND (D.SFDJV='L'  OR K.DEJAVNOST='L') "},
+    {" AND K.IDMASTER=D.IDDOG (+) ", " AND K.IDMASTER=D.IDDOG (+) ",
+     " AND K.IDMASTER=D.IDDOG (+) "},
+    {" AND K.OE=ORG.SFORG (+) ", " AND K.OE=ORG.SFORG (+) ", " AND K.OE=ORG.SFORG (+) "},
+};
+const char *const selectionTail[][3] = {
+    {" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ",
+     " GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ", ""},
+    {" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ",
+     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ",
+     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, org.krt "},
+};
+
+// Post-run listing, the same way.
+const char *const listingHead[][3] = {
+    {"SELECT MAX(K.DATUMK) DATUMK, ", "SELECT MAX(K.DATUMK) DATUMK, ", "SELECT K.DATUMK DATUMK, "},
+    {" K.DATUMV AS DATUMV, ", " K.DATUMV AS DATUMV, ", " K.DATUMV AS DATUMV, "},
+    {" MAX(K.DATUMZ) AS DATUMZ, ", " MAX(K.DATUMZ) AS DATUMZ, ", " K.DATUMZ AS DATUMZ, "},
+    {" MAX(K.DEJAVNOST) AS SFDJV, ", " MAX(K.DEJAVNOST) AS SFDJV, ", " K.DEJAVNOST AS SFDJV, "},
+    {" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ", " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ",
+     " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, "},
+    {" ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
+     " ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
+     " ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, "},
+    {" ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
+     "DZNESEKSIT, ",
+     " ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
+     "DZNESEKSIT, ",
+     " ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, "},
+    {" MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER ",
+     " MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER ", " K.TEKST TEXT, K.IDMASTER IDMASTER "},
+};
+const char *const listingActivity[3] = {
+    " AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') )",
+    " AND (D.SFDJV='C' OR K.DEJAVNOST='C') ", " AND (D.SFDJV='L' OR K.DEJAVNOST='L') "};
+const char *const listingTail[][3] = {
+    {" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
+     " GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA", ""},
+    {" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
+     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
+     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA"},
+};
+
+// Contents listing of a transfer: detailed form, grouped form.
+const char *const contentsHead[][2] = {
+    {"SELECT K.DATUMK DATUMK, ", "SELECT MAX(K.DATUMK) DATUMK, "},
+    {" K.DATUMV AS DATUMV, ", " K.DATUMV AS DATUMV, "},
+    {" K.DATUMZ AS DATUMZ, ", " MAX(K.DATUMZ) AS DATUMZ, "},
+    {" K.DEJAVNOST AS SFDJV, ", " MAX(K.DEJAVNOST) AS SFDJV, "},
+    {" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ", " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, "},
+    {" ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, ",
+     " ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, "},
+    {" ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, ",
+     " ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
+     "DZNESEKSIT, "},
+    {" K.TEKST TEXT, K.IDMASTER IDMASTER ", " MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER "},
+};
+const char *const contentsTail[][2] = {
+    {"", " GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA"},
+    {" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
+     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA"},
+};
+
+const char *const markingActivity[3] = {
+    "             AND ( K.DEJAVNOST='L'  OR D.SFDJV='L' ) ",
+    "             AND ( K.DEJAVNOST IN ('N', 'T', 'U') OR D.SFDJV IN ('N', 'T', 'U') ) ",
+    "             AND ( K.DEJAVNOST='C'  OR D.SFDJV='C' ) "};
+
+// Column 0 of a piece table holds activity 1; the program's activity index maps
+// to the table's column.
+template <size_t Rows, size_t Columns>
+QString join(const char *const (&pieces)[Rows][Columns], size_t column)
+{
+    QString text;
+    for (size_t row = 0; row < Rows; ++row)
+        text += latin1(pieces[row][column]);
+    return text;
+}
+
+size_t column(int activity)
+{
+    return activity == 0 ? 2 : size_t(activity - 1);
+}
+
+QString selectionHeadText(int activity)
+{
+    return join(selectionHead, column(activity));
+}
+
+QString selectionTailText(int activity)
+{
+    return join(selectionTail, column(activity));
+}
+
+QString selection(int activity, const QString &transfer)
+{
+    return selectionHeadText(activity) + join(selectionFromWhere, column(activity)) + transfer +
+           selectionTailText(activity);
+}
+
+QString listingFromWhere(int activity, const QString &transfer)
+{
+    return QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ") +
+           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
+           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + QStringLiteral(" AND K.KONTO=S.CTRL ") +
+           transfer + latin1(listingActivity[column(activity)]);
+}
+
+QString postRunListing(int activity, const QString &transfer)
+{
+    return join(listingHead, column(activity)) + listingFromWhere(activity, transfer) +
+           join(listingTail, column(activity));
+}
+
+QString contentsListing(bool grouped, const QString &number)
+{
+    return join(contentsHead, grouped) + QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D  ") +
+           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
+           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + QStringLiteral(" AND K.PRENOSNOV=") +
+           number + QStringLiteral(" AND K.KONTO=S.CTRL ") + join(contentsTail, grouped);
+}
+
+QString activityDetection(const QString &number)
+{
+    return QStringLiteral("SELECT K.DEJAVNOST D1, D.SFDJV D2 FROM KNJIZBE K, DOG D ") +
+           QStringLiteral(" WHERE  K.PRENOSNOV=") + number +
+           QStringLiteral(" AND K.IDMASTER=D.IDDOG(+) ");
+}
+
+QString marking(int activity, int number)
+{
+    return QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=") + QString::number(number) +
+           QStringLiteral(" WHERE DATUMV>=:DATUM1  AND DATUMV<=:DATUM2 ") +
+           QStringLiteral(" AND (PRENOSNOV IS NULL OR PRENOSNOV<1) ") +
+           QStringLiteral(" AND CTRL IN (SELECT CTRL FROM KNJIZBE K, DOG D WHERE "
+                          "K.IDMASTER=D.IDDOG(+) ") +
+           QStringLiteral("              AND K.DATUMV>=:DATUM1 AND K.DATUMV<=:DATUM2 ") +
+           latin1(markingActivity[activity]) + QStringLiteral(" ) ");
+}
+
+} // namespace Program
+
+// The same questions in standard SQL, written by hand: the outer tables joined to
+// the bookings, the inner ones in the FROM list.
+namespace Standard {
+
+const char *const activityCondition[3] = {
+    " AND (K.DEJAVNOST = 'L' OR D.SFDJV = 'L')",
+    " AND (K.DEJAVNOST IN ('N', 'T', 'U') OR D.SFDJV IN ('N', 'T', 'U'))",
+    " AND (K.DEJAVNOST = 'C' OR D.SFDJV = 'C')"};
+
+QString activity(int index)
+{
+    return latin1(activityCondition[index]);
+}
+
+QString selection(int activity, const QString &transfer)
+{
+    return Program::selectionHeadText(activity) +
+           QStringLiteral(" FROM SIFKONT S, KNJIZBE K"
+                          " LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                          " LEFT JOIN SFVP V ON V.SFVP = K.VP"
+                          " LEFT JOIN ORG ON ORG.SFORG = K.OE") +
+           (activity == 0 ? QStringLiteral(" LEFT JOIN POG P ON P.IDPOG = K.IDPOG") : QString()) +
+           QStringLiteral(" WHERE S.CTRL = K.KONTO AND K.DATUMV BETWEEN :DATUM1 AND :DATUM2") +
+           Standard::activity(activity) + transfer + Program::selectionTailText(activity);
+}
+
+QString postRunListing(int activity, const QString &transfer)
+{
+    return Program::join(Program::listingHead, Program::column(activity)) +
+           QStringLiteral(" FROM SIFKONT S, KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                          " WHERE S.CTRL = K.KONTO AND K.DATUMV BETWEEN :DATUM1 AND :DATUM2") +
+           transfer + Standard::activity(activity) +
+           Program::join(Program::listingTail, Program::column(activity));
+}
+
+QString contentsListing(bool grouped, const QString &number)
+{
+    return Program::join(Program::contentsHead, grouped) +
+           QStringLiteral(" FROM SIFKONT S, KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                          " WHERE S.CTRL = K.KONTO AND K.DATUMV BETWEEN :DATUM1 AND :DATUM2"
+                          " AND K.PRENOSNOV = ") +
+           number + Program::join(Program::contentsTail, grouped);
+}
+
+QString activityDetection(const QString &number)
+{
+    return QStringLiteral("SELECT K.DEJAVNOST D1, D.SFDJV D2"
+                          " FROM KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                          " WHERE K.PRENOSNOV = ") +
+           number;
+}
+
+QString marking(int activity, int number)
+{
+    return QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV = %1 WHERE CTRL IN ("
+                          "SELECT K.CTRL FROM KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                          " WHERE K.DATUMV BETWEEN :DATUM1 AND :DATUM2"
+                          " AND (K.PRENOSNOV IS NULL OR K.PRENOSNOV < 1)")
+               .arg(number) +
+           Standard::activity(activity) + QStringLiteral(")");
+}
+
+} // namespace Standard
+
+// The program's statements that carry no marks.
+QStringList statementsWithoutMarks()
+{
+    return {
+        QStringLiteral("CREATE TABLE  PRENOSGKNOV ( STPRENOSA INTEGER,DATUM1 DATE,DATUM2 DATE,"
+                       "DATUMPRENOSA DATE,PRIMARY KEY(STPRENOSA) )"),
+        QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "),
+        QStringLiteral("SELECT * FROM  PRENOSGKNOV  WHERE STPRENOSA=3"),
+        QStringLiteral("SELECT * FROM  PRENOSGKNOV  ORDER BY STPRENOSA DESC "),
+        QStringLiteral(" select dep_inst from systwodb_ykoni  WHERE CLIENTNO  = 42"),
+        QStringLiteral("SELECT SFSOS, KRTBNK FROM OSB  WHERE SFOSB=7"),
+        QStringLiteral("SELECT SFVLT,ST, KRT FROM VLT  WHERE SFVLT=:SFVLT "),
+        QStringLiteral("SELECT IDDOG,IDPOG, SFDJV FROM DOG  WHERE IDDOG=0 "),
+        QStringLiteral("SELECT SFVLT,ST FROM VLT  WHERE SFVLT=' ' "),
+        QStringLiteral("SELECT CTRL, OZNAKA, SALDAKONTEN FROM SIFKONT  WHERE CTRL=0 "),
+    };
+}
+
+} // namespace
+
+void tst_OuterJoinRewrite::rewrite_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("ansi");
+
+    QTest::newRow("one outer table")
+        << QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE K.IDMASTER=D.IDDOG(+)")
+        << QStringLiteral("SELECT K.CTRL FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG");
+    QTest::newRow("outer table first in FROM, mark on the left, blanks in the mark")
+        << QStringLiteral("SELECT * FROM DOG D, KNJIZBE K WHERE D.IDDOG ( + ) = K.IDMASTER "
+                          "AND K.CTRL > 1")
+        << QStringLiteral("SELECT * FROM KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER "
+                          "WHERE K.CTRL > 1");
+    QTest::newRow("inner tables joined on 1=1, their condition and a filter on the outer table "
+                  "stay in WHERE")
+        << QStringLiteral("SELECT 1 FROM SIFKONT S, KNJIZBE K, DOG D WHERE K.KONTO=S.CTRL AND "
+                          "K.IDMASTER=D.IDDOG(+) AND D.SFDJV='L'")
+        << QStringLiteral("SELECT 1 FROM SIFKONT S JOIN KNJIZBE K ON 1=1 LEFT JOIN DOG D ON "
+                          "K.IDMASTER=D.IDDOG WHERE K.KONTO=S.CTRL AND D.SFDJV='L'");
+    QTest::newRow("two conditions of one outer table, case-insensitive alias")
+        << QStringLiteral("SELECT org.KRT FROM KNJIZBE K, org org WHERE K.OE=ORG.SFORG (+) AND "
+                          "Org.KRT (+) <> ' ' AND K.CTRL=1")
+        << QStringLiteral("SELECT org.KRT FROM KNJIZBE K LEFT JOIN org org ON K.OE=ORG.SFORG AND "
+                          "Org.KRT <> ' ' WHERE K.CTRL=1");
+    QTest::newRow("outer table joined to an outer table comes after it")
+        << QStringLiteral("SELECT 1 FROM POG P, DOG D, KNJIZBE K WHERE D.IDPOG=P.IDPOG(+) AND "
+                          "K.IDMASTER=D.IDDOG(+)")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG LEFT "
+                          "JOIN POG P ON D.IDPOG=P.IDPOG");
+    QTest::newRow("conditions in parentheses joined by AND, BETWEEN, a function")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE (K.IDMASTER=D.IDDOG(+) AND "
+                          "COALESCE(D.IDPOG(+), 0) BETWEEN K.IDPOG AND K.IDPOG + 5) AND "
+                          "K.CTRL=1")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG AND "
+                          "COALESCE(D.IDPOG, 0) BETWEEN K.IDPOG AND K.IDPOG + 5 WHERE K.CTRL=1");
+    QTest::newRow("a parenthesised group keeps what stays")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE (K.CTRL=1 AND "
+                          "K.IDMASTER=D.IDDOG(+))")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG WHERE "
+                          "(K.CTRL=1 )");
+    QTest::newRow("columns named like keywords")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.IDMASTER=D.IDDOG(+) AND "
+                          "D.ORDER=1 AND K.OR=2 ORDER BY 1")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG WHERE "
+                          "D.ORDER=1 AND K.OR=2 ORDER BY 1");
+    QTest::newRow("mark before a word")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.IDMASTER=D.IDDOG(+) AND "
+                          "D.SFDJV(+)IS NULL")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG AND "
+                          "D.SFDJV IS NULL");
+    QTest::newRow("subqueries of both parts of a UNION, a literal and a comment with a mark")
+        << QStringLiteral("SELECT '(+)' FROM KNJIZBE K WHERE K.CTRL IN (SELECT K2.CTRL FROM "
+                          "KNJIZBE K2, DOG D WHERE K2.IDMASTER = D.IDDOG(+) /* (+) */) UNION ALL "
+                          "SELECT 'x' FROM KNJIZBE K, SFVP V WHERE K.VP=V.SFVP(+)")
+        << QStringLiteral("SELECT '(+)' FROM KNJIZBE K WHERE K.CTRL IN (SELECT K2.CTRL FROM "
+                          "KNJIZBE K2 LEFT JOIN DOG D ON K2.IDMASTER = D.IDDOG /* (+) */) UNION "
+                          "ALL SELECT 'x' FROM KNJIZBE K LEFT JOIN SFVP V ON K.VP=V.SFVP");
+
+    QTest::newRow("own portfolio selection")
+        << Program::selection(0, Program::newTransfer)
+        << QStringLiteral(
+               "SELECT K.DATUMV DATUMV, K.DATUMK DATUMK, K.DATUMZ DATUMZ,  K.DEJAVNOST AS SFDJV,  "
+               "D.IDPOG AS IDPOG,  K.IDPOG AS KNJIZBE_IDPOG,  K.VP AS VP,  P.SFTPF SFTPF,  P.TXT "
+               "TXT,  V.SFOSBIZD AS SFOSBIZD,  K.PARTNER AS SFOSB,  S.SALDAKONTEN AS SALDAKONTEN, "
+               " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA,  ROUND(K.BZNESEK,2) BZNESEK , "
+               "ROUND(K.DZNESEK,2) DZNESEK,  ROUND(K.BZNESEKSIT,2) BZNESEKSIT , "
+               "ROUND(K.DZNESEKSIT,2) DZNESEKSIT,  K.TEKST TEXT, K.IDMASTER IDMASTER,  K.OE OE,  "
+               "K.PRENOSNOV PRENOS,  ORG.KRT ORGKRT  FROM SIFKONT S JOIN KNJIZBE  K ON 1=1 LEFT "
+               "JOIN DOG  D ON K.IDMASTER=D.IDDOG LEFT JOIN SFVP V ON K.VP=V.SFVP LEFT JOIN POG P "
+               "ON K.IDPOG=P.IDPOG LEFT JOIN ORG ORG ON K.OE=ORG.SFORG WHERE "
+               "K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2  AND K.KONTO=S.CTRL  AND (D.SFDJV='L'  "
+               "OR K.DEJAVNOST='L')  AND (K.PRENOSNOV < 1 OR K.PRENOSNOV IS NULL) ORDER BY  "
+               "K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, org.krt ");
+    QTest::newRow("marking statement")
+        << Program::marking(1, 8)
+        << QStringLiteral(
+               "UPDATE KNJIZBE SET PRENOSNOV=8 WHERE DATUMV>=:DATUM1  AND DATUMV<=:DATUM2  AND "
+               "(PRENOSNOV IS NULL OR PRENOSNOV<1)  AND CTRL IN (SELECT CTRL FROM KNJIZBE K "
+               "LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG WHERE K.DATUMV>=:DATUM1 AND "
+               "K.DATUMV<=:DATUM2              AND ( K.DEJAVNOST IN ('N', 'T', 'U') OR D.SFDJV "
+               "IN ('N', 'T', 'U') )  ) ");
+}
+
+void tst_OuterJoinRewrite::rewrite()
+{
+    QFETCH(QString, oracle);
+    QFETCH(QString, ansi);
+    QCOMPARE(rewriteOuterJoins(oracle), ansi);
+}
+
+void tst_OuterJoinRewrite::unchangedWithoutMarks_data()
+{
+    QTest::addColumn<QString>("sql");
+    for (const QString &sql : statementsWithoutMarks())
+        QTest::newRow(qPrintable(sql.left(40))) << sql;
+    QTest::newRow("marks only in a literal and a comment")
+        << QStringLiteral("SELECT '(+)', A + B FROM T  WHERE X='a(+)' -- K.A=D.B(+)\n  AND Y = 1");
+    QTest::newRow("unary plus in parentheses")
+        << QStringLiteral("SELECT (+1) FROM T WHERE X=(+ 2)");
+    QTest::newRow("quoted name") << QStringLiteral("SELECT \"(+)\" FROM \"T (+)\" t");
+}
+
+void tst_OuterJoinRewrite::unchangedWithoutMarks()
+{
+    QFETCH(QString, sql);
+    const QString rewritten = rewriteOuterJoins(sql);
+    QCOMPARE(rewritten, sql);
+}
+
+void tst_OuterJoinRewrite::refusesWhatLeftJoinCannotSay_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("under an OR in parentheses")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.CTRL=1 AND "
+                          "(K.IDMASTER=D.IDDOG(+) OR K.IDMASTER IS NULL)")
+        << QStringLiteral("under an OR");
+    QTest::newRow("under a top-level OR")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.CTRL=1 AND "
+                          "K.IDMASTER=D.IDDOG(+) OR K.CTRL=2")
+        << QStringLiteral("under an OR");
+    QTest::newRow("on both sides")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D, POG P WHERE K.CTRL=D.IDDOG(+) AND "
+                          "D.IDPOG(+)=P.IDPOG(+)")
+        << QStringLiteral("on both sides");
+    QTest::newRow("one table outer-joined to two")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, POG P, DOG D WHERE K.IDMASTER=D.IDDOG(+) AND "
+                          "P.IDPOG=D.IDPOG(+)")
+        << QStringLiteral("more than one table");
+    QTest::newRow("two tables outer-joined to each other")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D, POG P WHERE K.IDMASTER=D.IDDOG(+) AND "
+                          "D.IDPOG=P.IDPOG(+) AND P.TXT=D.SFDJV(+)")
+        << QStringLiteral("more than one table");
+    QTest::newRow("a cycle") << QStringLiteral(
+                                    "SELECT 1 FROM KNJIZBE K, DOG D, POG P WHERE K.CTRL=1 AND "
+                                    "D.IDPOG=P.IDPOG(+) AND P.TXT=D.SFDJV(+)")
+                             << QStringLiteral("outer-joined to each other");
+    QTest::newRow("no inner table") << QStringLiteral("SELECT 1 FROM DOG D WHERE D.IDDOG(+)=1")
+                                    << QStringLiteral("every table");
+    QTest::newRow("in the SELECT list")
+        << QStringLiteral("SELECT D.IDDOG(+) FROM KNJIZBE K, DOG D WHERE K.IDMASTER=D.IDDOG(+)")
+        << QStringLiteral("outside the WHERE clause");
+    QTest::newRow("in an UPDATE's own WHERE")
+        << QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=1 WHERE KONTO=SIFKONT.CTRL(+)")
+        << QStringLiteral("outside the WHERE clause");
+    QTest::newRow("column without its table")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.IDMASTER=IDDOG(+)")
+        << QStringLiteral("not a column with its table");
+    QTest::newRow("table not in FROM")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K WHERE K.IDMASTER=D.IDDOG(+)")
+        << QStringLiteral("not in the FROM list");
+    QTest::newRow("FROM with JOIN")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K JOIN SIFKONT S ON K.KONTO=S.CTRL, DOG D WHERE "
+                          "K.IDMASTER=D.IDDOG(+)")
+        << QStringLiteral("not a plain list of tables");
+    QTest::newRow("unpaired parenthesis")
+        << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE (K.IDMASTER=D.IDDOG(+)")
+        << QStringLiteral("do not pair up");
+}
+
+void tst_OuterJoinRewrite::refusesWhatLeftJoinCannotSay()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, reason);
+    try {
+        const QString rewritten = rewriteOuterJoins(sql);
+        QFAIL(qPrintable(QStringLiteral("rewritten as: ") + rewritten));
+    } catch (const AppError &error) {
+        QVERIFY2(error.text().contains(sql), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(reason), qPrintable(error.text()));
+    }
+}
+
+// A query block of 2 KB and one of 200 KB: a quadratic step would take the
+// larger one a hundred times longer per character.
+void tst_OuterJoinRewrite::longStatementStaysLinear()
+{
+    const auto statement = [](int conditions) {
+        QString sql = QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE "
+                                     "K.IDMASTER=D.IDDOG(+)");
+        for (int i = 0; i < conditions; ++i)
+            sql +=
+                QStringLiteral(" AND (K.TEKST <> 'x%1' OR K.CTRL IN (%1, %1)) AND D.IDPOG(+) <> %1")
+                    .arg(i);
+        return sql;
+    };
+    const QString small = statement(40);
+    const QString large = statement(4000);
+    QVERIFY(small.size() >= 2048);
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(!rewriteOuterJoins(small).contains(QStringLiteral("(+)")));
+    const qint64 smallTime = timer.nsecsElapsed();
+    timer.restart();
+    const QString rewritten = rewriteOuterJoins(large);
+    const qint64 largeTime = timer.nsecsElapsed();
+
+    QVERIFY(rewritten.contains(QStringLiteral("D.IDPOG <> 3999 WHERE")));
+    QVERIFY2(largeTime < 10 * smallTime + 50'000'000,
+             qPrintable(QStringLiteral("100 x 2 KB: %1 ms, 200 KB: %2 ms")
+                            .arg(smallTime / 1e6)
+                            .arg(largeTime / 1e6)));
+    QVERIFY2(smallTime < 2'000'000'000, qPrintable(QString::number(smallTime / 1e6)));
+}
+
+namespace {
+
+const QDate periodStart(2019, 1, 1);
+const QDate periodEnd(2019, 1, 31);
+
+// Code tables: account 9 has no row; security type "NEMA", unit 3 and event 99
+// neither.
+void addCodeTables(const TestDatabase &db)
+{
+    const auto row = [&db](const char *table, const QVariantList &values,
+                           const QStringList &columns) {
+        QVariantMap map;
+        for (int i = 0; i < columns.size(); ++i)
+            map.insert(columns[i], values[i]);
+        db.insert(latin1(table), map);
+    };
+    const QStringList sifkont{QStringLiteral("CTRL"), QStringLiteral("OZNAKA"),
+                              QStringLiteral("SALDAKONTEN")};
+    row("SIFKONT", {1, QStringLiteral("151000"), QStringLiteral("I")}, sifkont);
+    row("SIFKONT", {2, QStringLiteral("174601"), QStringLiteral("S")}, sifkont);
+    row("SIFKONT", {3, QStringLiteral("200000"), QVariant()}, sifkont);
+    const QStringList dog{QStringLiteral("IDDOG"), QStringLiteral("IDPOG"),
+                          QStringLiteral("SFDJV")};
+    row("DOG", {10, 100, QStringLiteral("L")}, dog);
+    row("DOG", {11, 101, QStringLiteral("N")}, dog);
+    row("DOG", {12, QVariant(), QStringLiteral("C")}, dog);
+    row("DOG", {13, 100, QStringLiteral("T")}, dog);
+    const QStringList sfvp{QStringLiteral("SFVP"), QStringLiteral("SFOSBIZD")};
+    row("SFVP", {QStringLiteral("DELNICA"), 500}, sfvp);
+    row("SFVP", {QStringLiteral("OBV"), 501}, sfvp);
+    const QStringList pog{QStringLiteral("IDPOG"), QStringLiteral("SFTPF"), QStringLiteral("TXT")};
+    row("POG", {100, QStringLiteral("A"), QStringLiteral("Pogodba 100")}, pog);
+    row("POG", {101, QStringLiteral("B"), QStringLiteral("Pogodba 101")}, pog);
+    const QStringList org{QStringLiteral("SFORG"), QStringLiteral("KRT")};
+    row("ORG", {1, QStringLiteral("LJ")}, org);
+    row("ORG", {2, QStringLiteral("MB")}, org);
+}
+
+struct Booking
+{
+    int ctrl;
+    int day; // of January 2019; 36 is in February
+    const char *activity;
+    QVariant event, securityType, contract, unit;
+    int account;
+    const char *side;
+    const char *currency;
+    int partner;
+    double amount;
+    QVariant transfer;
+};
+
+void addBookings(const TestDatabase &db)
+{
+    const QVariant none;
+    const QString delnica = QStringLiteral("DELNICA");
+    const QString obv = QStringLiteral("OBV");
+    const Booking bookings[] = {
+        // everything joined
+        {1, 5, "L", 10, delnica, 100, 1, 1, "D", "EUR", 7, 100.005, none},
+        // no event, security type, contract or unit
+        {2, 5, "L", none, none, none, none, 2, "K", "EUR", 7, 20.5, none},
+        // own portfolio through its event only
+        {3, 6, nullptr, 10, obv, 101, 2, 1, "D", "EUR", 8, 3.25, none},
+        // trading through its event; its own code "X" must keep it out of own portfolio
+        {4, 6, "X", 11, QStringLiteral("NEMA"), none, 3, 1, "D", "EUR", 8, 4, none},
+        // account without a SIFKONT row
+        {5, 7, "L", none, none, none, 1, 9, "D", "EUR", 7, 5, none},
+        // two trading bookings of one group
+        {6, 8, "N", 11, obv, none, 2, 1, "D", "EUR", 8, 0.004, none},
+        {7, 8, "N", 13, obv, none, 2, 1, "D", "EUR", 8, 0.004, none},
+        // custody, no unit
+        {8, 9, "C", none, none, none, none, 2, "K", "USD", 9, 8, none},
+        // own portfolio by its code, custody by its event
+        {9, 9, "L", 12, delnica, 100, 1, 1, "D", "EUR", 7, 9, none},
+        // transfer 7, own portfolio and trading
+        {10, 10, "L", 11, delnica, 100, 1, 1, "D", "EUR", 7, 10, 7},
+        {11, 10, "N", none, none, none, 2, 2, "K", "EUR", 8, 11, 7},
+        // "transfer 0" counts as not transferred
+        {12, 11, "L", 10, none, none, 1, 3, "D", "EUR", 7, 12, 0},
+        // outside the period
+        {13, 36, "L", 10, delnica, 100, 1, 1, "D", "EUR", 7, 13, none},
+        // no activity at all
+        {14, 12, nullptr, none, none, none, 1, 1, "D", "EUR", 7, 14, none},
+        // trading, its event missing
+        {15, 12, "U", 99, none, none, 2, 3, "K", "EUR", 9, 15, none},
+    };
+    for (const Booking &b : bookings) {
+        const QDate date = periodStart.addDays(b.day - 1);
+        db.insert(QStringLiteral("KNJIZBE"),
+                  {{QStringLiteral("CTRL"), b.ctrl},
+                   {QStringLiteral("DATUMV"), date},
+                   {QStringLiteral("DATUMK"), date.addDays(1)},
+                   {QStringLiteral("DATUMZ"), date.addDays(2)},
+                   {QStringLiteral("DEJAVNOST"), b.activity ? latin1(b.activity) : QVariant()},
+                   {QStringLiteral("IDMASTER"), b.event},
+                   {QStringLiteral("VP"), b.securityType},
+                   {QStringLiteral("IDPOG"), b.contract},
+                   {QStringLiteral("OE"), b.unit},
+                   {QStringLiteral("KONTO"), b.account},
+                   {QStringLiteral("STRAN"), latin1(b.side)},
+                   {QStringLiteral("VALUTA"), latin1(b.currency)},
+                   {QStringLiteral("PARTNER"), b.partner},
+                   {QStringLiteral("BZNESEK"), b.amount},
+                   {QStringLiteral("DZNESEK"), 0.0},
+                   {QStringLiteral("BZNESEKSIT"), b.amount * 2},
+                   {QStringLiteral("DZNESEKSIT"), 0.5},
+                   {QStringLiteral("TEKST"), QStringLiteral("Knjižba %1").arg(b.ctrl)},
+                   {QStringLiteral("PRENOSNOV"), b.transfer}});
+    }
+}
+
+// What a statement gives: its column names and its rows as text (NULL shown as
+// such), sorted, since rows that tie on the ORDER BY may come in any order. For a
+// statement without result, the number of changed rows and the bookings' stamps.
+struct Outcome
+{
+    QString sql;
+    QString executedSql;
+    QStringList columns;
+    QStringList rows;
+    int changed = -1;
+};
+
+QStringList rowsOf(Query &q)
+{
+    QStringList rows;
+    const QStringList columns = q.fieldNames();
+    for (; !q.eof(); q.next()) {
+        QStringList values;
+        for (const QString &column : columns)
+            values << (q.isNull(column) ? QStringLiteral("NULL") : q.asString(column));
+        rows << values.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+Outcome run(const TestDatabase &db, const QString &sql, bool update)
+{
+    Outcome outcome;
+    Query q(QStringLiteral("Q1"));
+    q.setDatabaseName(db.alias());
+    q.addSql(sql);
+    q.setDate(QStringLiteral("DATUM1"), periodStart);
+    q.setDate(QStringLiteral("DATUM2"), periodEnd);
+    outcome.sql = q.sql();
+    outcome.executedSql = q.executedSql();
+    if (update) {
+        outcome.changed = q.exec();
+        q.clearSql();
+        q.addSql(QStringLiteral("SELECT CTRL, PRENOSNOV FROM KNJIZBE"));
+    }
+    q.open();
+    outcome.columns = q.fieldNames();
+    outcome.rows = rowsOf(q);
+    return outcome;
+}
+
+} // namespace
+
+void tst_OuterJoinRewrite::sameRowsAsStandardSql_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<int>("expectedRows");
+
+    const QString repeat7 = QStringLiteral(" AND K.PRENOSNOV=7");
+    const char *const names[3] = {"own portfolio", "trading", "custody"};
+    for (const QString &backend : TestDatabase::backends()) {
+        const auto row = [&backend](const QString &name) -> QTestData & {
+            return QTest::addRow("%s: %s", qPrintable(backend), qPrintable(name)) << backend;
+        };
+        const int selected[3] = {5, 3, 2};
+        for (int activity = 0; activity < 3; ++activity) {
+            row(QStringLiteral("selection, %1").arg(latin1(names[activity])))
+                << Program::selection(activity, Program::newTransfer)
+                << Standard::selection(activity, Program::newTransfer) << false
+                << selected[activity];
+            row(QStringLiteral("post-run listing, %1").arg(latin1(names[activity])))
+                << Program::postRunListing(activity, Program::newTransfer)
+                << Standard::postRunListing(activity, Program::newTransfer) << false
+                << selected[activity];
+            row(QStringLiteral("marking, %1").arg(latin1(names[activity])))
+                << Program::marking(activity, 8) << Standard::marking(activity, 8) << true << 15;
+        }
+        row(QStringLiteral("selection, own portfolio, repeat of 7"))
+            << Program::selection(0, repeat7) << Standard::selection(0, repeat7) << false << 1;
+        row(QStringLiteral("selection, trading, no transfer condition"))
+            << Program::selection(1, QString()) << Standard::selection(1, QString()) << false << 5;
+        row(QStringLiteral("post-run listing, trading, repeat of 7"))
+            << Program::postRunListing(1, repeat7) << Standard::postRunListing(1, repeat7) << false
+            << 2;
+        row(QStringLiteral("contents listing, detailed"))
+            << Program::contentsListing(false, QStringLiteral("7"))
+            << Standard::contentsListing(false, QStringLiteral("7")) << false << 2;
+        row(QStringLiteral("contents listing, grouped"))
+            << Program::contentsListing(true, QStringLiteral("7"))
+            << Standard::contentsListing(true, QStringLiteral("7")) << false << 2;
+        // Beyond the program's statements: an ON clause that names the first of two
+        // inner tables, and an outer table joined to an outer table.
+        row(QStringLiteral("outer join to the first inner table"))
+            << QStringLiteral("SELECT K.CTRL, S.OZNAKA, D.SFDJV FROM KNJIZBE K, SIFKONT S, DOG D "
+                              "WHERE K.KONTO=S.CTRL AND K.IDMASTER=D.IDDOG(+)")
+            << QStringLiteral("SELECT K.CTRL, S.OZNAKA, D.SFDJV FROM SIFKONT S, KNJIZBE K "
+                              "LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER WHERE S.CTRL = K.KONTO")
+            << false << 14;
+        row(QStringLiteral("outer join of an outer table"))
+            << QStringLiteral("SELECT K.CTRL, D.SFDJV, P.TXT FROM POG P, KNJIZBE K, DOG D "
+                              "WHERE K.IDMASTER=D.IDDOG(+) AND D.IDPOG=P.IDPOG(+)")
+            << QStringLiteral("SELECT K.CTRL, D.SFDJV, P.TXT FROM KNJIZBE K LEFT JOIN DOG D "
+                              "ON D.IDDOG = K.IDMASTER LEFT JOIN POG P ON P.IDPOG = D.IDPOG")
+            << false << 15;
+        row(QStringLiteral("activity detection"))
+            << Program::activityDetection(QStringLiteral("7"))
+            << Standard::activityDetection(QStringLiteral("7")) << false << 2;
+    }
+}
+
+// The program's statement, run through Query (which rewrites it for the back
+// end), and the hand-written standard statement give the same rows on a fixture
+// where an inner join, a lost outer row or a filter moved into an ON clause would
+// each show.
+void tst_OuterJoinRewrite::sameRowsAsStandardSql()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, oracle);
+    QFETCH(QString, standard);
+    QFETCH(bool, update);
+    QFETCH(int, expectedRows);
+
+    TestDatabase db(backend);
+    addCodeTables(db);
+    addBookings(db);
+    Outcome rewritten;
+    Outcome expected;
+    try {
+        rewritten = run(db, oracle, update);
+        if (update) {
+            db.exec(QStringLiteral("DELETE FROM KNJIZBE"));
+            addBookings(db);
+        }
+        expected = run(db, standard, update);
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
+
+    // The program keeps its own text; the back end runs the rewritten one.
+    QCOMPARE(rewritten.sql, oracle);
+    QVERIFY2(rewritten.executedSql.contains(QStringLiteral(" LEFT JOIN ")) &&
+                 !rewritten.executedSql.contains(QStringLiteral("(+)")),
+             qPrintable(rewritten.executedSql));
+    QCOMPARE(rewritten.columns, expected.columns);
+    QCOMPARE(rewritten.rows, expected.rows);
+    QCOMPARE(rewritten.changed, expected.changed);
+    QCOMPARE(rewritten.rows.size(), expectedRows);
+}
+
+namespace {
+
+// The plan the back end makes for a statement, with the period written in.
+QString planOf(const TestDatabase &db, QString sql)
+{
+    sql.replace(QStringLiteral(":DATUM1"), QStringLiteral("'2019-01-01'"));
+    sql.replace(QStringLiteral(":DATUM2"), QStringLiteral("'2019-01-31'"));
+    const bool sqlite = db.backend() == QLatin1String("sqlite");
+    QSqlQuery query(Connection::database(db.alias()));
+    if (!query.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ")
+                            : QStringLiteral("EXPLAIN (COSTS OFF) ")) +
+                    sql))
+        throw DbError(query.lastError().text(), sql);
+    QStringList lines;
+    while (query.next())
+        lines << query.value(query.record().count() - 1).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void tst_OuterJoinRewrite::innerTablesLeaveThePlannerFree_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabase::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+// The inner tables are written "S JOIN K ON 1=1" so that the ON clauses after
+// them may name either. Both planners treat that as the plain list "S, K": the
+// plans are the same, and the booking table, second in the list, is read first
+// through an index. SQLite would keep the written order for a CROSS JOIN.
+void tst_OuterJoinRewrite::innerTablesLeaveThePlannerFree()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addCodeTables(db);
+    addBookings(db);
+
+    QStringList statements;
+    for (int activity = 0; activity < 3; ++activity)
+        statements << Program::selection(activity, Program::newTransfer)
+                   << Program::postRunListing(activity, Program::newTransfer);
+    statements << Program::contentsListing(true, QStringLiteral("7"));
+
+    static const QRegularExpression innerJoin(QStringLiteral(" JOIN (\\w+ +\\w+) ON 1=1"));
+    // Where a table is read: "SEARCH K ..." in SQLite, "... on knjizbe k" in PostgreSQL.
+    const auto readAt = [](const QString &plan, const char *sqlite, const char *postgres) {
+        return plan.indexOf(
+            QRegularExpression(QString::fromLatin1("(^|\\n)(SCAN|SEARCH) %1 | on %2\\b")
+                                   .arg(QLatin1String(sqlite), QLatin1String(postgres))));
+    };
+    try {
+        for (const QString &oracle : statements) {
+            const QString rewritten = rewriteOuterJoins(oracle);
+            QVERIFY2(rewritten.contains(innerJoin), qPrintable(rewritten));
+            QString commaList = rewritten;
+            commaList.replace(innerJoin, QStringLiteral(", \\1"));
+            QString crossJoin = rewritten;
+            crossJoin.replace(innerJoin, QStringLiteral(" CROSS JOIN \\1"));
+
+            const QString plan = planOf(db, rewritten);
+            QCOMPARE(plan, planOf(db, commaList));
+            const qsizetype bookings = readAt(plan, "K", "knjizbe k");
+            const qsizetype accounts = readAt(plan, "S", "sifkont s");
+            QVERIFY2(bookings >= 0 && accounts > bookings, qPrintable(plan));
+            if (backend == QLatin1String("sqlite"))
+                QVERIFY2(planOf(db, crossJoin) != plan, qPrintable(plan));
+        }
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
+}
+
+void tst_OuterJoinRewrite::statementsWithoutMarksRunAsWritten_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabase::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+// The registry, look-up and check statements reach the back end as written.
+void tst_OuterJoinRewrite::statementsWithoutMarksRunAsWritten()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    Query q(QStringLiteral("Q2"));
+    try {
+        for (const QString &sql : statementsWithoutMarks()) {
+            q.close();
+            q.setDatabaseName(db.alias());
+            q.clearSql();
+            q.addSql(sql);
+            q.setValue(QStringLiteral("SFVLT"), QStringLiteral("EUR"));
+            QCOMPARE(q.executedSql(), sql);
+            if (sql.startsWith(QLatin1String("CREATE")))
+                q.exec();
+            else
+                q.open();
+        }
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_OuterJoinRewrite)
+#include "tst_outerjoinrewrite.moc"
