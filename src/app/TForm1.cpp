@@ -11,6 +11,9 @@
 #include "app/TfGeslo.h"
 #include "app/WindowCaption.h"
 #include "db/Connection.h"
+#include "delivery/Tdostop.h"
+#include "transfer/BookingSelection.h"
+#include "transfer/TransferRun.h"
 #include "ui_TForm1.h"
 
 #include <QCloseEvent>
@@ -32,6 +35,8 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     for (QLabel *label : {ui->Label2, ui->Label3, ui->lblProcenti, ui->Label4})
         label->adjustSize();
     connect(ui->btnKonec, &QPushButton::clicked, this, &TForm1::btnKonecClick);
+    connect(ui->btnPrenosMesecnih, &QPushButton::clicked, this, &TForm1::btnPrenosMesecnihClick);
+    connect(ui->PrijavavDOMENO1, &QAction::triggered, this, &TForm1::PrijavavDOMENO1Click);
     FormCreate();
 }
 
@@ -129,8 +134,19 @@ bool TForm1::openConnection()
 
 // Ends the program. When the settings file cannot be written the user sees why
 // and the program stays open (the connection is closed by then); the close box
-// still ends it.
+// still ends it. During a transfer run it asks the run to stop, and the program
+// ends once the run has returned: the connection stays open for the run until then.
 void TForm1::btnKonecClick()
+{
+    session().Closing = true;
+    if (runInProgress()) {
+        m_endRequested = true;
+        return;
+    }
+    endProgram();
+}
+
+void TForm1::endProgram()
 {
     guarded(*m_ui, [this] {
         session().Closing = true;
@@ -156,11 +172,70 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::runEnded()
 {
-    if (--m_runs > 0 || !m_closeRequested)
+    if (--m_runs > 0)
         return;
-    m_closeRequested = false;
-    // Closed from the event loop, once the run's handler has returned.
-    QTimer::singleShot(0, this, &QWidget::close);
+    // Ended from the event loop, once the run's handler has returned.
+    if (m_endRequested) {
+        m_endRequested = false;
+        QTimer::singleShot(0, this, &TForm1::endProgram);
+    } else if (m_closeRequested) {
+        m_closeRequested = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+QList<QWidget *> TForm1::controlsLockedDuringRun() const
+{
+    return {ui->btnPrenosMesecnih, ui->Datum1,    ui->Datum2,       ui->rgDejavnost, ui->DBGrid1,
+            ui->Button1,           ui->btnPonovi, ui->btnZgodovina, ui->MainMenu1};
+}
+
+// The transfer run. The window stays responsive while the run lets pending
+// messages run, but everything that would change what the run reads, or reuse
+// its queries, is locked until the run has ended, however it ends; "Konec" and
+// the close box stay usable and stop the run.
+void TForm1::btnPrenosMesecnihClick()
+{
+    RunInProgress running(*this);
+    const QList<QWidget *> locked = controlsLockedDuringRun();
+    for (QWidget *control : locked)
+        control->setEnabled(false);
+    guarded(*m_ui, [this] { transfer(); });
+    for (QWidget *control : locked)
+        control->setEnabled(true);
+    m_ui->hideProgress();
+    m_ui->processPendingMessages();
+}
+
+void TForm1::transfer()
+{
+    m_ui->processPendingMessages();
+    const Activity activity = Activity(ui->rgDejavnost->itemIndex());
+    const TransferScope scope{ui->Datum1->date(), ui->Datum2->date(), activity,
+                              BookingSelection::repeatNumber(ui->pnlPonovitev->isVisible(),
+                                                             ui->eStevilkaPrenosa->text())};
+    const QString captionName =
+        TransferStart::rememberExport(m_remembered, session().OutputDirectory, activity);
+    const QString fileName = TransferStart::outputFileName(activity);
+
+    m_ui->showStatus(ui->lblOpozorilo->text());
+    m_ui->showProgress(0);
+    session().OutputFileName = captionName;
+    setWindowTitle(windowCaption(session().OutputFileName, session().BankName));
+    m_ui->processPendingMessages();
+
+    TransferRun run(*m_program.DM, *m_ui);
+    const TransferOutcome outcome = run.Zapis(scope, fileName);
+    ui->lblSteviloZapisov->setText(outcome.rows > 0 ? QString::number(outcome.rows) : QString());
+    if (outcome.end == TransferOutcome::End::Completed)
+        ui->eStevilkaPrenosa->setText(QString::number(outcome.transferNumber));
+}
+
+// The delivery settings, behind their access code.
+void TForm1::PrijavavDOMENO1Click()
+{
+    Tdostop dialog(this);
+    dialog.exec();
 }
 
 TForm1::RunInProgress::RunInProgress(TForm1 &window) : m_window(window)

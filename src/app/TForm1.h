@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowUserInterface.h"
+#include "transfer/TransferStart.h"
 
 #include <QMainWindow>
 
@@ -63,11 +64,19 @@ private:
     void logIn();
     bool openConnection();
     void btnKonecClick();
+    void endProgram();
     void runEnded();
+    void btnPrenosMesecnihClick();
+    void transfer();
+    void PrijavavDOMENO1Click();
+    // Controls that would change what a running transfer reads, or reuse its queries.
+    QList<QWidget *> controlsLockedDuringRun() const;
 
     Program &m_program;
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<WindowUserInterface> m_ui;
     int m_runs = 0;
     bool m_closeRequested = false;
+    bool m_endRequested = false;
+    RememberedExport m_remembered; // what the never-shown save dialog held
 };

@@ -165,9 +165,8 @@ void beginReadSnapshot(const QString &alias)
 
 void endReadSnapshot(const QString &alias)
 {
-    QSqlDatabase db = streamDatabase(alias);
-    if (!db.commit())
-        db.rollback();
+    // Nothing was written in it: rolling back ends it, also after a failed statement.
+    streamDatabase(alias).rollback();
 }
 
 quint64 generation()

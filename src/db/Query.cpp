@@ -69,7 +69,12 @@ QString Query::executedSql() const
 {
     if (Connection::dialect(m_alias) == Dialect::Oracle)
         return m_sql;
-    return rewriteOuterJoins(m_sql);
+    // Rewritten once per statement text: a look-up runs its statement for every row.
+    if (m_rewrittenFrom != m_sql || m_rewritten.isNull()) {
+        m_rewritten = rewriteOuterJoins(m_sql);
+        m_rewrittenFrom = m_sql;
+    }
+    return m_rewritten;
 }
 
 void Query::fail(const QSqlError &error) const

@@ -103,6 +103,8 @@ private:
     bool m_eof = true;
     bool m_moved = false;
     quint64 m_generation = 0;
+    mutable QString m_rewrittenFrom;
+    mutable QString m_rewritten;
     mutable QString m_placeholderSql;
     mutable QStringList m_placeholders;
 };

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
     transfer/BookingSelection.cpp transfer/BookingSelection.h
     transfer/OutputFiles.cpp transfer/OutputFiles.h
     transfer/SelectionStatements.cpp transfer/SelectionStatements.h
+    transfer/TransferStart.cpp transfer/TransferStart.h
     transfer/CodePageWriter.cpp transfer/CodePageWriter.h
     transfer/ErrorList.cpp transfer/ErrorList.h
     transfer/LedgerFile.cpp transfer/LedgerFile.h

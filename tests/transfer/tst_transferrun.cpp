@@ -1,4 +1,5 @@
 #include "RecordingUi.h"
+#include "SmallBackOffice.h"
 #include "TestDatabase.h"
 
 #include "app/AppError.h"
@@ -69,59 +70,6 @@ const QString file = QStringLiteral("GL401.TXT");
 const QByteArray header =
     "AGENCIJA;PARTNER;KONTO;DATDOK;DATKNJ;DATVAL;BREME;DOBRO;SIF_VAL;BREME_VAL;DOBRO_VAL;"
     "STEVTEM;OPIS;VPO;AKCIJA;NAMEN\r\n";
-
-// A small back office: code tables and bookings of January 2019.
-//   1, 2, 3   own portfolio (2 on an issuer account, 3 without amounts)
-//   4, 5      trading, one line together (same date, account, side, currency, partner, unit)
-//   6         custody through its event, on account 174601
-//   9         own portfolio, its account missing from the chart of accounts
-void addBackOffice(const TestDatabase &db)
-{
-    const auto add = [&](const char *table, const QVariantMap &row) {
-        db.insert(QLatin1String(table), row);
-    };
-    add("VLT", {{u"SFVLT"_s, u"EUR"_s}, {u"ST"_s, u"978"_s}, {u"KRT"_s, u"EUR"_s}});
-    add("VLT", {{u"SFVLT"_s, u"USD"_s}, {u"ST"_s, u"840"_s}, {u"KRT"_s, u"USD"_s}});
-    add("ORG", {{u"SFORG"_s, 1}, {u"KRT"_s, u"LJ"_s}});
-    add("SIFKONT", {{u"CTRL"_s, 1}, {u"OZNAKA"_s, u"151000"_s}, {u"SALDAKONTEN"_s, u""_s}});
-    add("SIFKONT", {{u"CTRL"_s, 2}, {u"OZNAKA"_s, u"174601"_s}, {u"SALDAKONTEN"_s, u""_s}});
-    add("SIFKONT", {{u"CTRL"_s, 3}, {u"OZNAKA"_s, u"110200"_s}, {u"SALDAKONTEN"_s, u"I"_s}});
-    add("DOG", {{u"IDDOG"_s, 101}, {u"IDPOG"_s, 5}, {u"SFDJV"_s, u"C"_s}});
-    add("OSB", {{u"SFOSB"_s, 7}, {u"SFSOS"_s, u"P"_s}, {u"KRTBNK"_s, u"1001"_s}});
-    add("OSB", {{u"SFOSB"_s, 8}, {u"SFSOS"_s, u"F"_s}, {u"KRTBNK"_s, u"1002"_s}});
-    add("systwodb_ykoni", {{u"CLIENTNO"_s, 1001}, {u"DEP_INST"_s, u"N0012345"_s}});
-    add("SFVP", {{u"SFVP"_s, u"VP1"_s}, {u"SFOSBIZD"_s, 8}});
-
-    const auto booking = [&](int ctrl, int day, const QString &activity, int konto,
-                             const QString &currency, double debit, double credit,
-                             const QString &text) {
-        QVariantMap row{{u"CTRL"_s, ctrl},
-                        {u"DATUMV"_s, QDate(2019, 1, day)},
-                        {u"DATUMK"_s, QDate(2019, 1, day)},
-                        {u"DATUMZ"_s, QDate(2019, 1, day)},
-                        {u"DEJAVNOST"_s, activity},
-                        {u"KONTO"_s, konto},
-                        {u"STRAN"_s, debit ? u"B"_s : u"D"_s},
-                        {u"VALUTA"_s, currency},
-                        {u"PARTNER"_s, 7},
-                        {u"BZNESEK"_s, debit},
-                        {u"DZNESEK"_s, credit},
-                        {u"BZNESEKSIT"_s, debit},
-                        {u"DZNESEKSIT"_s, credit},
-                        {u"TEKST"_s, text},
-                        {u"OE"_s, 1},
-                        {u"VP"_s, u"VP1"_s}};
-        db.insert(QStringLiteral("KNJIZBE"), row);
-    };
-    booking(1, 10, u"L"_s, 1, u"EUR"_s, 100.5, 0, QStringLiteral("Nakup|delnic; č"));
-    booking(2, 11, u"L"_s, 3, u"USD"_s, 0, 20, QStringLiteral("t2"));
-    booking(3, 12, u"L"_s, 1, u"EUR"_s, 0, 0, QStringLiteral("t3"));
-    booking(4, 10, u"N"_s, 1, u"EUR"_s, 10.004, 0, QStringLiteral("t4"));
-    booking(5, 10, u"N"_s, 1, u"EUR"_s, 0.004, 0, QStringLiteral("t5"));
-    booking(6, 15, QString(), 2, u"EUR"_s, 0, 5, QStringLiteral("t6"));
-    db.exec(QStringLiteral("UPDATE KNJIZBE SET IDMASTER=101 WHERE CTRL=6"));
-    booking(9, 13, u"L"_s, 99, u"EUR"_s, 1, 0, QStringLiteral("t9"));
-}
 
 QByteArray content(const QString &path)
 {
@@ -231,7 +179,7 @@ void tst_TransferRun::newTransferOfEachActivity()
     QFETCH(QString, stamped);
     QFETCH(int, listed);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     TDM dm;
     RecordingUi ui;
 
@@ -256,7 +204,7 @@ void tst_TransferRun::repeatCarriesTheNextNumberAndChangesNothing()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     TDM dm;
     RecordingUi ui;
     QCOMPARE(run(dm, ui, OwnPortfolio).transferNumber, 1);
@@ -281,7 +229,7 @@ void tst_TransferRun::everyBookingOfThePeriod()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     db.exec(QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=4 WHERE CTRL=1"));
     TDM dm;
     RecordingUi ui;
@@ -298,7 +246,7 @@ void tst_TransferRun::noDataTouchesNoFile()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     db.exec(QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=1"));
     QFile previous(file);
     QVERIFY(previous.open(QIODevice::WriteOnly));
@@ -321,7 +269,7 @@ void tst_TransferRun::rowsWithoutAmountsAreStampedAndWriteNoLine()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     db.exec(QStringLiteral("UPDATE KNJIZBE SET BZNESEK=0, DZNESEK=0, BZNESEKSIT=0, DZNESEKSIT=0"));
     TDM dm;
     RecordingUi ui;
@@ -337,7 +285,7 @@ void tst_TransferRun::closingStopsTheRunAtItsNextRow()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     db.exec(QStringLiteral("DELETE FROM KNJIZBE"));
     for (int ctrl = 1; ctrl <= 25; ++ctrl)
         db.insert(QStringLiteral("KNJIZBE"), {{u"CTRL"_s, ctrl},
@@ -373,7 +321,7 @@ void tst_TransferRun::bookingWrittenDuringTheRunStaysUnstamped()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     if (backend == QLatin1String("sqlite"))
         db.scalar(QStringLiteral("PRAGMA journal_mode=WAL")); // readers do not block writers
     for (int ctrl = 10; ctrl < 30; ++ctrl)
@@ -416,7 +364,7 @@ void tst_TransferRun::twoRunsKeepThePreviousFileAsBackup()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     TDM dm;
     RecordingUi ui;
     run(dm, ui, OwnPortfolio);
@@ -432,7 +380,7 @@ void tst_TransferRun::missingCodeTableStopsTheRun()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     db.exec(QStringLiteral("DROP TABLE VLT"));
     TDM dm;
     RecordingUi ui;
@@ -450,7 +398,7 @@ void tst_TransferRun::errorListThatCannotBeCreatedStopsBeforeAnyFile()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     session().DataPath = m_workDir->path() + QStringLiteral("/missing/");
     QFile previous(file);
     QVERIFY(previous.open(QIODevice::WriteOnly));
@@ -472,7 +420,7 @@ void tst_TransferRun::unreadableRegistryRefusesTheRun()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     // A registry table that exists but cannot give its highest number.
     db.exec(QStringLiteral("CREATE TABLE PRENOSGKNOV (NUMBER_OF_TRANSFER INTEGER)"));
     TDM dm;
@@ -487,7 +435,7 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    addBackOffice(db);
+    addSmallBackOffice(db);
     // The registry refuses the row: the stamps must not stay without it.
     db.exec(QStringLiteral("CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, DATUM2 DATE, "
                            "DATUMPRENOSA DATE, CHECK (STPRENOSA > 5))"));

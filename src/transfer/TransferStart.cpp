@@ -1,0 +1,33 @@
+#include "transfer/TransferStart.h"
+
+#include "app/ProgramDirectory.h"
+#include "app/Session.h"
+#include "delivery/DeliverySettings.h"
+#include "transfer/OutputFiles.h"
+
+namespace TransferStart {
+
+QString rememberExport(RememberedExport &remembered, const QString &outputDirectory,
+                       Activity activity)
+{
+    if (remembered.directory.isEmpty()) {
+        remembered.directory = outputDirectory;
+        remembered.path =
+            outputDirectory + (activity == OwnPortfolio ? QStringLiteral("GLKNJIGA.TXT")
+                                                        : QStringLiteral("KOMISIJA.TXT"));
+    }
+    return fileNamePart(remembered.path).toLower();
+}
+
+QString outputFileName(Activity activity)
+{
+    DeliverySettings &settings = deliverySettings();
+    settings.Beri();
+    Session &s = session();
+    s.TargetFileName = OutputFiles::targetFileName(settings.fileName, activity);
+    s.OutputDirectory = QStringLiteral("C:\\");
+    s.ActivitySuffix = OutputFiles::activitySuffix(activity);
+    return OutputFiles::Vstavi400PredPiko(s.TargetFileName, s.ActivitySuffix);
+}
+
+} // namespace TransferStart

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "transfer/Activity.h"
+
+#include <QString>
+
+// What the main window remembers of its exports for the whole session: a directory
+// and a path that name the file in the window's caption. The file a run writes
+// does not depend on them.
+struct RememberedExport
+{
+    QString directory;
+    QString path;
+};
+
+// The start of a transfer run: the output file's name from the delivery settings
+// (reloaded) and the activity, and the session values the run sets on its way.
+namespace TransferStart {
+
+// Remembers the activity's default export path while no directory is remembered,
+// and returns the caption's file name: the path's file-name part in lower case.
+QString rememberExport(RememberedExport &remembered, const QString &outputDirectory,
+                       Activity activity);
+
+// Reloads the delivery settings and works out the run's output file name. Sets
+// TargetFileName, ActivitySuffix and OutputDirectory ("C:\", what the settings file
+// then keeps) in the session.
+QString outputFileName(Activity activity);
+
+} // namespace TransferStart

@@ -1,0 +1,11 @@
+#pragma once
+
+class TestDatabase;
+
+// A small back office: code tables and bookings of January 2019, for tests of
+// whole transfer runs.
+//   1, 2, 3   own portfolio (2 on an issuer account, 3 without amounts)
+//   4, 5      trading, one line together (same date, account, side, currency, partner, unit)
+//   6         custody through its event, on account 174601
+//   9         own portfolio, its account missing from the chart of accounts
+void addSmallBackOffice(const TestDatabase &db);
