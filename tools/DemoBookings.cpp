@@ -241,7 +241,7 @@ std::vector<Pair> specialPairs(const Calendar &calendar)
         DemoParties::personWithCodeT;
     add(2 * n / 3, "151100", "750000", 'T', "Provizija – prazna koda registra").partner =
         DemoParties::personWithEmptyCode;
-    add(2 * n / 3 + 1, "174601", "995000", 'C', "Prenos na račun izdajatelja – koda X12").partner =
+    add(2 * n / 3 + 1, "151300", "750200", 'C', "Skrbniška provizija – koda registra X12").partner =
         DemoParties::personWithCodeX12;
     add(2 * n / 3 + 1, "17460110", "995000", 'C', "Prenos obveznic na podkonto izdajatelja")
         .partner = DemoParties::personWithCodeT;
