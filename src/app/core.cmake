@@ -14,3 +14,10 @@ list(APPEND CORE_SOURCES
     app/StartUp.cpp app/StartUp.h
     app/WindowCaption.cpp app/WindowCaption.h
 )
+list(APPEND CORE_SOURCES
+    app/BatchSession.cpp app/BatchSession.h
+    app/BatchTransfer.cpp app/BatchTransfer.h
+    app/CommandLine.cpp app/CommandLine.h
+    app/ConsoleUserInterface.cpp app/ConsoleUserInterface.h
+    app/StopSignals.cpp app/StopSignals.h
+)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "transfer/BookingSelection.h"
+
+class TDM;
+class UserInterface;
+
+// A transfer run without a window, as the main window's "Prenos podatkov" does it:
+// the output file named from the delivery settings (reloaded) and the activity,
+// then the export, with no listing afterwards. SIGINT and SIGTERM stop it at its
+// next row (StopSignals, seen where the user interface lets pending messages run).
+namespace BatchTransfer {
+
+// The run's exit status (BatchStatus): Done when it completed and the file was
+// delivered, NotDelivered when the file stays local, Stopped when it ended early
+// with one of its messages (or a signal, with a line that says so), Failed when a
+// new transfer's bookings could not be stamped. Errors passed on are thrown
+// (AppError).
+int run(TDM &dm, UserInterface &ui, const TransferScope &scope);
+
+// The line a run stopped by a signal leaves.
+QString stoppedMessage();
+
+} // namespace BatchTransfer
