@@ -1,7 +1,15 @@
+#include "app/BatchSession.h"
+#include "app/BatchTransfer.h"
+#include "app/CommandLine.h"
+#include "app/ConsoleUserInterface.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "review/ReportBatch.h"
 
 #include <QApplication>
+#include <QFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -16,9 +24,66 @@ int runWindows(int &argc, char *argv[])
     return app.exec();
 }
 
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// A batch session whose messages go to standard error.
+int runBatch(const CommandLine &line, const std::function<int(TDM &, UserInterface &)> &work)
+{
+    QFile standardError;
+    standardError.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ConsoleUserInterface ui(standardError, isatty(STDERR_FILENO));
+    return BatchSession::run(line.parameters, ui, [&](TDM &dm) { return work(dm, ui); });
+}
+
+int runTransfer(int &argc, char *argv[], const CommandLine &line)
+{
+    QCoreApplication app(argc, argv);
+    return runBatch(
+        line, [&](TDM &dm, UserInterface &ui) { return BatchTransfer::run(dm, ui, line.scope); });
+}
+
+int runReport(int &argc, char *argv[], const CommandLine &line)
+{
+    // The report is painted into the PDF: a GUI application, but never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return runBatch(line, [&](TDM &dm, UserInterface &ui) {
+        return ReportBatch::run(dm, line.reportNumber, line.pdfFile, ui);
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    try {
+        const CommandLine line = CommandLine::parse(arguments);
+        switch (line.mode) {
+        case CommandLine::Mode::Window:
+            break;
+        case CommandLine::Mode::Transfer:
+            return runTransfer(argc, argv, line);
+        case CommandLine::Mode::Report:
+            return runReport(argc, argv, line);
+        case CommandLine::Mode::Help:
+            print(stdout, CommandLine::usage());
+            return BatchStatus::Done;
+        case CommandLine::Mode::Version:
+            print(stdout, CommandLine::version() + QLatin1Char('\n'));
+            return BatchStatus::Done;
+        }
+    } catch (const CommandLineError &error) {
+        print(stderr, QStringLiteral("prenosgk: ") + error.text() + QStringLiteral("\n\n") +
+                          CommandLine::usage());
+        return BatchStatus::Failed;
+    }
     return runWindows(argc, argv);
 }

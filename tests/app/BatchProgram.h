@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The built program started in a batch mode, as a script starts it: in a working
+// directory of its own, with the test's environment (PRENOSGK_HOME included).
+struct BatchProgram
+{
+    int exitCode = -1;
+    QStringList errorLines; // standard error, one entry a line
+    QString output;         // standard output
+
+    static BatchProgram run(const QStringList &arguments, const QString &workingDirectory)
+    {
+        QProcess process;
+        process.setProgram(QStringLiteral(PRENOSGK_EXECUTABLE));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(workingDirectory);
+        process.start();
+        BatchProgram result;
+        if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
+            result.errorLines << QStringLiteral("(the program did not end normally: %1)")
+                                     .arg(process.errorString());
+            return result;
+        }
+        result.exitCode = process.exitCode();
+        result.errorLines = QString::fromUtf8(process.readAllStandardError())
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        result.output = QString::fromUtf8(process.readAllStandardOutput());
+        return result;
+    }
+};
