@@ -5,29 +5,11 @@
 #include "app/MessageBox.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/EnterKey.h"
+#include "ui_TPrijava.h"
 
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
-
-QLineEdit *newEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QPushButton *newButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 // Leaving an edit by Tab, Enter or a click counts; the window losing its
 // activation or a context menu opening does not.
@@ -41,51 +23,18 @@ bool isLeaving(const QEvent *event)
 
 } // namespace
 
-TPrijava::TPrijava(QWidget *parent)
-    : QDialog(parent), eDomena(newEdit(this, "eDomena")), eRacunalnik(newEdit(this, "eRacunalnik")),
-      eUporabnik(newEdit(this, "eUporabnik")), eGeslo(newEdit(this, "eGeslo")),
-      eDirektorij(newEdit(this, "eDirektorij")), eDatoteka(newEdit(this, "eDatoteka")),
-      btnPotrdi(newButton(this, "btnPotrdi", QStringLiteral("&Potrdi"))),
-      btnIzhod(newButton(this, "btnIzhod", QStringLiteral("P&rekini")))
+TPrijava::TPrijava(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TPrijava>())
 {
-    setObjectName(QStringLiteral("Prijava"));
-    setWindowTitle(QStringLiteral("NASTAVITEV NT DOMENE"));
     applyFormFont(this);
-    eGeslo->setEchoMode(QLineEdit::Password);
-    eGeslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-
-    auto *form = new QGridLayout;
-    const std::pair<const char *, QLineEdit *> rows[] = {
-        {"DOMENA", eDomena}, {"RAČUNALNIK", eRacunalnik}, {"UPORABNIK", eUporabnik},
-        {"GESLO", eGeslo},   {"DIREKTORIJ", eDirektorij}, {"IME DATOTEKE", eDatoteka}};
-    int row = 0;
-    for (const auto &[caption, edit] : rows) {
-        auto *label = new QLabel(QString::fromUtf8(caption), this);
-        label->setBuddy(edit);
-        form->addWidget(label, row, 0);
-        form->addWidget(edit, row, 1);
+    ui->setupUi(this);
+    for (QLineEdit *edit :
+         {ui->eDomena, ui->eRacunalnik, ui->eUporabnik, ui->eGeslo, ui->eDirektorij, ui->eDatoteka})
         edit->installEventFilter(this);
-        ++row;
-    }
-    eDatoteka->setMinimumWidth(260);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnPotrdi);
-    buttons->addWidget(btnIzhod);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    QWidget *const order[] = {eDomena,     eRacunalnik, eUporabnik, eGeslo,
-                              eDirektorij, eDatoteka,   btnPotrdi,  btnIzhod};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    connect(btnPotrdi, &QPushButton::clicked, this, &TPrijava::btnPotrdiClick);
-    connect(btnIzhod, &QPushButton::clicked, this, &TPrijava::reject);
+    connect(ui->btnPotrdi, &QPushButton::clicked, this, &TPrijava::btnPotrdiClick);
+    connect(ui->btnIzhod, &QPushButton::clicked, this, &TPrijava::reject);
 }
+
+TPrijava::~TPrijava() = default;
 
 void TPrijava::showEvent(QShowEvent *event)
 {
@@ -123,6 +72,8 @@ void TPrijava::done(int result)
     QDialog::done(result);
 }
 
+// eDomenaKeyPress .. eDirektorijKeyPress, and eDatoteka with them: Enter never
+// reaches an edit nor the default button; it moves the focus on in tab order.
 bool TPrijava::eventFilter(QObject *watched, QEvent *event)
 {
     if (isEnterPress(event)) {
@@ -130,9 +81,9 @@ bool TPrijava::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (isLeaving(event)) {
-        if (watched == eRacunalnik)
+        if (watched == ui->eRacunalnik)
             eRacunalnikExit();
-        else if (watched == eDirektorij)
+        else if (watched == ui->eDirektorij)
             eDirektorijExit();
     }
     return QDialog::eventFilter(watched, event);
@@ -140,32 +91,32 @@ bool TPrijava::eventFilter(QObject *watched, QEvent *event)
 
 void TPrijava::eRacunalnikExit()
 {
-    eRacunalnik->setText(normalisedComputer(eRacunalnik->text()));
+    ui->eRacunalnik->setText(normalisedComputer(ui->eRacunalnik->text()));
 }
 
 void TPrijava::eDirektorijExit()
 {
-    eDirektorij->setText(normalisedDirectory(eDirektorij->text()));
+    ui->eDirektorij->setText(normalisedDirectory(ui->eDirektorij->text()));
 }
 
 void TPrijava::showEdits()
 {
     const DeliverySettings &settings = deliverySettings();
-    eDomena->setText(settings.domain);
-    eRacunalnik->setText(settings.computer);
-    eUporabnik->setText(settings.user);
-    eGeslo->setText(settings.password);
-    eDirektorij->setText(settings.directory);
-    eDatoteka->setText(settings.fileName);
+    ui->eDomena->setText(settings.domain);
+    ui->eRacunalnik->setText(settings.computer);
+    ui->eUporabnik->setText(settings.user);
+    ui->eGeslo->setText(settings.password);
+    ui->eDirektorij->setText(settings.directory);
+    ui->eDatoteka->setText(settings.fileName);
 }
 
 void TPrijava::storeEdits()
 {
     DeliverySettings &settings = deliverySettings();
-    settings.domain = eDomena->text();
-    settings.computer = eRacunalnik->text();
-    settings.user = eUporabnik->text();
-    settings.password = eGeslo->text();
-    settings.directory = eDirektorij->text();
-    settings.fileName = eDatoteka->text();
+    settings.domain = ui->eDomena->text();
+    settings.computer = ui->eRacunalnik->text();
+    settings.user = ui->eUporabnik->text();
+    settings.password = ui->eGeslo->text();
+    settings.directory = ui->eDirektorij->text();
+    settings.fileName = ui->eDatoteka->text();
 }

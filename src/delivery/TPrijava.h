@@ -2,8 +2,11 @@
 
 #include <QDialog>
 
-class QLineEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class TPrijava;
+}
 
 // The delivery settings dialog "NASTAVITEV NT DOMENE": the six values of
 // deliverySettings() in six edits. Showing it reloads the settings file; "&Potrdi"
@@ -14,15 +17,7 @@ class TPrijava : public QDialog
 
 public:
     explicit TPrijava(QWidget *parent = nullptr);
-
-    QLineEdit *eDomena;
-    QLineEdit *eRacunalnik;
-    QLineEdit *eUporabnik;
-    QLineEdit *eGeslo;
-    QLineEdit *eDirektorij;
-    QLineEdit *eDatoteka;
-    QPushButton *btnPotrdi;
-    QPushButton *btnIzhod;
+    ~TPrijava() override;
 
     void done(int result) override;
 
@@ -38,4 +33,6 @@ private:
 
     void showEdits();
     void storeEdits();
+
+    std::unique_ptr<Ui::TPrijava> ui;
 };

@@ -4,39 +4,17 @@
 #include "delivery/AccessCode.h"
 #include "delivery/EnterKey.h"
 #include "delivery/TPrijava.h"
+#include "ui_Tdostop.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-Tdostop::Tdostop(QWidget *parent)
-    : QDialog(parent), Label1(new QLabel(QStringLiteral("Geslo za dostop"), this)),
-      eGeslo(new QLineEdit(this)), btnPotrdi(new QPushButton(QStringLiteral("&Potrdi"), this))
+Tdostop::Tdostop(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tdostop>())
 {
-    setObjectName(QStringLiteral("dostop"));
-    setWindowTitle(QStringLiteral("PRIJAVA"));
     applyFormFont(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    eGeslo->setObjectName(QStringLiteral("eGeslo"));
-    btnPotrdi->setObjectName(QStringLiteral("btnPotrdi"));
-    eGeslo->setEchoMode(QLineEdit::Password);
-    eGeslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    Label1->setBuddy(eGeslo);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnPotrdi);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(eGeslo);
-    layout->addLayout(buttons);
-    setTabOrder(eGeslo, btnPotrdi);
-
-    eGeslo->installEventFilter(this);
-    connect(btnPotrdi, &QPushButton::clicked, this, &Tdostop::btnPotrdiClick);
+    ui->setupUi(this);
+    ui->eGeslo->installEventFilter(this);
+    connect(ui->btnPotrdi, &QPushButton::clicked, this, &Tdostop::btnPotrdiClick);
 }
+
+Tdostop::~Tdostop() = default;
 
 void Tdostop::showEvent(QShowEvent *event)
 {
@@ -47,13 +25,13 @@ void Tdostop::showEvent(QShowEvent *event)
 // Every opening starts with an empty entry.
 void Tdostop::FormActivate()
 {
-    eGeslo->clear();
-    eGeslo->setFocus();
+    ui->eGeslo->clear();
+    ui->eGeslo->setFocus();
 }
 
 void Tdostop::btnPotrdiClick()
 {
-    if (!accessCodeAccepted(eGeslo->text())) {
+    if (!accessCodeAccepted(ui->eGeslo->text())) {
         reject();
         return;
     }
@@ -63,9 +41,10 @@ void Tdostop::btnPotrdiClick()
     accept();
 }
 
+// eGesloKeyPress: Enter moves the focus on and checks the code as "&Potrdi" does.
 bool Tdostop::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == eGeslo && isEnterPress(event)) {
+    if (watched == ui->eGeslo && isEnterPress(event)) {
         focusNextChild();
         btnPotrdiClick();
         return true;

@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class Tdostop;
+}
 
 // The access dialog "PRIJAVA" in front of the delivery settings. The right access
 // code opens the settings dialog, and the access dialog closes when that one does;
@@ -19,10 +21,7 @@ class Tdostop : public QDialog
 
 public:
     explicit Tdostop(QWidget *parent = nullptr);
-
-    QLabel *Label1;
-    QLineEdit *eGeslo;
-    QPushButton *btnPotrdi;
+    ~Tdostop() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,4 +30,6 @@ protected:
 private:
     void FormActivate();
     void btnPotrdiClick();
+
+    std::unique_ptr<Ui::Tdostop> ui;
 };

@@ -43,6 +43,23 @@ class tst_AccessDialog : public QObject
         timer->start();
     }
 
+    // The dialog's controls are reached by their object names, as the form names them.
+    template <class T> static T *control(const Tdostop &dialog, const char *name)
+    {
+        T *const found = dialog.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    static QLineEdit *codeEdit(const Tdostop &dialog)
+    {
+        return control<QLineEdit>(dialog, "eGeslo");
+    }
+    static QPushButton *confirmButton(const Tdostop &dialog)
+    {
+        return control<QPushButton>(dialog, "btnPotrdi");
+    }
+
     void showActive(Tdostop &dialog)
     {
         dialog.show();
@@ -67,9 +84,9 @@ private slots:
     {
         Tdostop dialog;
         QCOMPARE(dialog.windowTitle(), s("PRIJAVA"));
-        QCOMPARE(dialog.Label1->text(), s("Geslo za dostop"));
-        QCOMPARE(dialog.btnPotrdi->text(), s("&Potrdi"));
-        QCOMPARE(dialog.eGeslo->echoMode(), QLineEdit::Password);
+        QCOMPARE(control<QLabel>(dialog, "Label1")->text(), s("Geslo za dostop"));
+        QCOMPARE(confirmButton(dialog)->text(), s("&Potrdi"));
+        QCOMPARE(codeEdit(dialog)->echoMode(), QLineEdit::Password);
         QCOMPARE(dialog.findChildren<QPushButton *>().size(), 1);
     }
 
@@ -95,12 +112,12 @@ private slots:
         QFETCH(bool, accepted);
         Tdostop dialog;
         showActive(dialog);
-        QTest::keyClicks(dialog.eGeslo, entry);
+        QTest::keyClicks(codeEdit(dialog), entry);
         closeModalsWith("btnIzhod");
         if (byEnter)
-            QTest::keyClick(dialog.eGeslo, Qt::Key_Return);
+            QTest::keyClick(codeEdit(dialog), Qt::Key_Return);
         else
-            QTest::mouseClick(dialog.btnPotrdi, Qt::LeftButton);
+            QTest::mouseClick(confirmButton(dialog), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(m_modals, accepted ? QStringList{s("NASTAVITEV NT DOMENE")} : QStringList{});
@@ -112,7 +129,7 @@ private slots:
         Tdostop dialog;
         showActive(dialog);
         closeModalsWith("btnIzhod");
-        QTest::keyClicks(dialog.eGeslo, s("ravlik"));
+        QTest::keyClicks(codeEdit(dialog), s("ravlik"));
         dialog.close();
         QTest::qWait(100);
         QVERIFY(!dialog.isVisible());
@@ -124,11 +141,11 @@ private slots:
     {
         Tdostop dialog;
         showActive(dialog);
-        QTest::keyClicks(dialog.eGeslo, s("ravl"));
+        QTest::keyClicks(codeEdit(dialog), s("ravl"));
         dialog.hide();
         showActive(dialog);
-        QVERIFY(dialog.eGeslo->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), dialog.eGeslo);
+        QVERIFY(codeEdit(dialog)->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), codeEdit(dialog));
     }
 
     // The settings dialog's "&Potrdi" saves, and the access dialog closes as well.
@@ -138,9 +155,9 @@ private slots:
             DeliverySettings{s("BANKA"), s("\\\\GK"), s("ana"), s("x"), s("\\UVOZ\\"), s("GK.TXT")};
         Tdostop dialog;
         showActive(dialog);
-        QTest::keyClicks(dialog.eGeslo, s("ravlik"));
+        QTest::keyClicks(codeEdit(dialog), s("ravlik"));
         closeModalsWith("btnPotrdi");
-        QTest::mouseClick(dialog.btnPotrdi, Qt::LeftButton);
+        QTest::mouseClick(confirmButton(dialog), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QVERIFY(QFile::exists(m_home.filePath(s("PRENOSGK_G.INI"))));
         QCOMPARE(m_modals, QStringList{s("NASTAVITEV NT DOMENE")});

@@ -42,10 +42,32 @@ class tst_SettingsDialog : public QObject
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
     }
 
+    // The dialog's controls are reached by their object names, as the form names them.
+    template <class T> static T *control(const TPrijava &dialog, const char *name)
+    {
+        T *const found = dialog.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    static QLineEdit *edit(const TPrijava &dialog, const char *name)
+    {
+        return control<QLineEdit>(dialog, name);
+    }
+    static QPushButton *button(const TPrijava &dialog, const char *name)
+    {
+        return control<QPushButton>(dialog, name);
+    }
+
+    static constexpr const char *editNames[] = {"eDomena", "eRacunalnik", "eUporabnik",
+                                                "eGeslo",  "eDirektorij", "eDatoteka"};
+
     static QStringList texts(const TPrijava &dialog)
     {
-        return {dialog.eDomena->text(), dialog.eRacunalnik->text(), dialog.eUporabnik->text(),
-                dialog.eGeslo->text(),  dialog.eDirektorij->text(), dialog.eDatoteka->text()};
+        QStringList result;
+        for (const char *name : editNames)
+            result << edit(dialog, name)->text();
+        return result;
     }
 
 private slots:
@@ -69,11 +91,27 @@ private slots:
             labels << label->text();
         QCOMPARE(labels, QStringList({s("DOMENA"), s("RAČUNALNIK"), s("UPORABNIK"), s("GESLO"),
                                       s("DIREKTORIJ"), s("IME DATOTEKE")}));
-        QCOMPARE(dialog.btnPotrdi->text(), s("&Potrdi"));
-        QCOMPARE(dialog.btnIzhod->text(), s("P&rekini"));
-        QCOMPARE(dialog.eGeslo->echoMode(), QLineEdit::Password);
-        QCOMPARE(dialog.findChild<QLineEdit *>(s("eRacunalnik")), dialog.eRacunalnik);
-        QCOMPARE(dialog.findChild<QPushButton *>(s("btnIzhod")), dialog.btnIzhod);
+        QCOMPARE(button(dialog, "btnPotrdi")->text(), s("&Potrdi"));
+        QCOMPARE(button(dialog, "btnIzhod")->text(), s("P&rekini"));
+        for (const char *name : editNames)
+            QCOMPARE(edit(dialog, name)->echoMode(),
+                     qstrcmp(name, "eGeslo") ? QLineEdit::Normal : QLineEdit::Password);
+    }
+
+    // Tab walks the six edits and then the two buttons, in this order.
+    void tabOrder()
+    {
+        TPrijava dialog;
+        QStringList chain;
+        QWidget *widget = edit(dialog, "eDomena");
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                chain << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != edit(dialog, "eDomena"));
+        QCOMPARE(chain,
+                 QStringList({s("eDomena"), s("eRacunalnik"), s("eUporabnik"), s("eGeslo"),
+                              s("eDirektorij"), s("eDatoteka"), s("btnPotrdi"), s("btnIzhod")}));
     }
 
     // Loaded values are shown as the file has them, not normalised.
@@ -84,7 +122,7 @@ private slots:
         showActive(dialog);
         QCOMPARE(texts(dialog), QStringList({s("BANKA"), s("GKSRV"), s("ana"), s("skrivnost"),
                                              s("UVOZ"), s("GK.TXT")}));
-        QCOMPARE(dialog.focusWidget(), dialog.eDomena);
+        QCOMPARE(dialog.focusWidget(), edit(dialog, "eDomena"));
     }
 
     // Enter moves on in tab order and never presses a button; leaving the computer
@@ -93,9 +131,10 @@ private slots:
     {
         TPrijava dialog;
         showActive(dialog);
-        QWidget *const order[] = {dialog.eDomena,  dialog.eRacunalnik, dialog.eUporabnik,
-                                  dialog.eGeslo,   dialog.eDirektorij, dialog.eDatoteka,
-                                  dialog.btnPotrdi};
+        QWidget *order[7];
+        for (int i = 0; i < 6; ++i)
+            order[i] = edit(dialog, editNames[i]);
+        order[6] = button(dialog, "btnPotrdi");
         const char *const typed[] = {"BANKA", "GKSRV", "ana", "skrivnost", "D:\\UVOZ", "GK.TXT"};
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -111,7 +150,7 @@ private slots:
 
     void leavingNormalises_data()
     {
-        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("editName");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         QTest::newRow("computer, bare") << "eRacunalnik"
@@ -138,12 +177,12 @@ private slots:
     }
     void leavingNormalises()
     {
-        QFETCH(QString, edit);
+        QFETCH(QString, editName);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         TPrijava dialog;
         showActive(dialog);
-        auto *const line = dialog.findChild<QLineEdit *>(edit);
+        QLineEdit *const line = edit(dialog, qPrintable(editName));
         line->setFocus(Qt::MouseFocusReason);
         line->setText(typed);
         QTest::keyClick(line, Qt::Key_Tab);
@@ -155,10 +194,10 @@ private slots:
     {
         TPrijava dialog;
         showActive(dialog);
-        dialog.eDomena->setText(s("  BANKA "));
-        dialog.eRacunalnik->setText(s("\\\\GKSRV"));
-        dialog.eDatoteka->setText(s("GK.TXT"));
-        QTest::mouseClick(dialog.btnPotrdi, Qt::LeftButton);
+        edit(dialog, "eDomena")->setText(s("  BANKA "));
+        edit(dialog, "eRacunalnik")->setText(s("\\\\GKSRV"));
+        edit(dialog, "eDatoteka")->setText(s("GK.TXT"));
+        QTest::mouseClick(button(dialog, "btnPotrdi"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(readSettings(), QByteArray("BANKA;\\\\GKSRV;;;;GK.TXT;"));
@@ -171,8 +210,8 @@ private slots:
         writeSettings("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;");
         TPrijava dialog;
         showActive(dialog);
-        dialog.eDatoteka->setText(s("DRUGA.TXT"));
-        QTest::mouseClick(dialog.btnIzhod, Qt::LeftButton);
+        edit(dialog, "eDatoteka")->setText(s("DRUGA.TXT"));
+        QTest::mouseClick(button(dialog, "btnIzhod"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(readSettings(), QByteArray("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;"));
