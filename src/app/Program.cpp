@@ -5,11 +5,13 @@
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/TfGeslo.h"
+#include "review/TForm4.h"
 
 Program::Program(QStringList parameters) : m_parameters(std::move(parameters))
 {
     session().FirstActivation = true;
     Form1 = std::make_unique<TForm1>(*this);
+    Form4 = std::make_unique<TForm4>();
     DM = std::make_unique<TDM>();
     fGeslo = std::make_unique<TfGeslo>();
     session().OutputFileName = StartUp::initialOutputFileName(m_parameters);

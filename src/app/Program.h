@@ -6,6 +6,7 @@
 
 class TDM;
 class TForm1;
+class TForm4;
 class TfGeslo;
 
 // The program with its windows: prenosgk [ALIAS [USER [PASSWORD]]]. The windows
@@ -28,6 +29,7 @@ public:
     void show();
 
     std::unique_ptr<TForm1> Form1;   // main window
+    std::unique_ptr<TForm4> Form4;   // exported data report of the grid's listing
     std::unique_ptr<TDM> DM;         // data module: the shared queries
     std::unique_ptr<TfGeslo> fGeslo; // database login dialog
 

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DataModule.h"
 #include "app/FormFont.h"
+#include "app/GridBinding.h"
 #include "app/Guarded.h"
 #include "app/OutputDirectoryFile.h"
 #include "app/Program.h"
@@ -12,6 +13,10 @@
 #include "app/WindowCaption.h"
 #include "db/Connection.h"
 #include "delivery/Tdostop.h"
+#include "review/ContentsListing.h"
+#include "review/History.h"
+#include "review/HistoryPanel.h"
+#include "review/TForm4.h"
 #include "transfer/BookingSelection.h"
 #include "transfer/TransferRun.h"
 #include "ui_TForm1.h"
@@ -26,6 +31,8 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     ui->setupUi(this);
     m_ui = std::make_unique<WindowUserInterface>(this, ui->lblOpozorilo, ui->ProgressBar1,
                                                  ui->lblProcenti);
+    m_transferView = std::make_unique<WindowTransferView>(
+        ui->eStevilkaPrenosa, ui->Datum1, ui->Datum2, ui->rgDejavnost, ui->lblSteviloZapisov);
     // Shown by the transfer run and the history panel when they need them.
     const QList<QWidget *> hidden{ui->lblOpozorilo, ui->lblProcenti, ui->ProgressBar1,
                                   ui->pnlPonovitev, ui->pnlLogo};
@@ -37,6 +44,11 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     connect(ui->btnKonec, &QPushButton::clicked, this, &TForm1::btnKonecClick);
     connect(ui->btnPrenosMesecnih, &QPushButton::clicked, this, &TForm1::btnPrenosMesecnihClick);
     connect(ui->PrijavavDOMENO1, &QAction::triggered, this, &TForm1::PrijavavDOMENO1Click);
+    connect(ui->btnPonovi, &QPushButton::clicked, this, &TForm1::btnPonoviClick);
+    connect(ui->btnZgodovina, &QPushButton::clicked, this, &TForm1::btnZgodovinaClick);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Datum1, &QDateEdit::dateChanged, this, &TForm1::Datum1Change);
+    connect(ui->Datum2, &QDateEdit::dateChanged, this, &TForm1::Datum2Change);
     FormCreate();
 }
 
@@ -80,9 +92,9 @@ void TForm1::AppActivate()
 
 void TForm1::startUp()
 {
+    bindGrid();
     setWindowHeight(165);
-    ui->Datum1->setDate(Clock::today());
-    ui->Datum2->setDate(Clock::today());
+    m_transferView->setPeriod(Clock::today(), Clock::today());
     ui->lblProcenti->clear();
     setWindowTitle(windowCaption(session().OutputFileName, session().BankName));
     repaint();
@@ -236,6 +248,59 @@ void TForm1::PrijavavDOMENO1Click()
 {
     Tdostop dialog(this);
     dialog.exec();
+}
+
+// The grid shows the data module's listing; the data module exists only once the
+// window does.
+void TForm1::bindGrid()
+{
+    m_grid = new GridBinding(ui->DBGrid1, m_program.DM->DataSource1);
+    connect(m_grid, &GridBinding::rowChosen, this, &TForm1::DBGrid1DblClick);
+}
+
+// Opens and closes the history panel. Open, the grid shows whatever the last
+// listing left; closing it ends any repeat the number field prepared.
+void TForm1::btnPonoviClick()
+{
+    const bool open = ui->pnlPonovitev->isHidden();
+    ui->pnlPonovitev->setVisible(open);
+    ui->pnlLogo->setVisible(open);
+    const HistoryPanel::Look look = HistoryPanel::setOpen(*m_program.DM, open);
+    if (look.resetNumber)
+        ui->eStevilkaPrenosa->setText(QStringLiteral("0"));
+    ui->btnPonovi->setText(look.buttonCaption);
+    setWindowHeight(look.windowHeight);
+}
+
+void TForm1::btnZgodovinaClick()
+{
+    guarded(*m_ui, [this] {
+        History::listAll(*m_program.DM);
+        ui->lblSteviloZapisov->clear();
+    });
+}
+
+// Lists the transfer of the history row the grid stands on (a double-click or
+// Enter in the grid).
+void TForm1::DBGrid1DblClick()
+{
+    guarded(*m_ui, [this] { ContentsListing::list(*m_program.DM, *m_ui, *m_transferView); });
+}
+
+void TForm1::Button1Click()
+{
+    guarded(*m_ui, [this] { m_program.Form4->Report.preview(this); });
+}
+
+// A period changed by hand is never taken as the repeat of the transfer in view.
+void TForm1::Datum1Change()
+{
+    ui->eStevilkaPrenosa->clear();
+}
+
+void TForm1::Datum2Change()
+{
+    ui->eStevilkaPrenosa->clear();
 }
 
 TForm1::RunInProgress::RunInProgress(TForm1 &window) : m_window(window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowTransferView.h"
 #include "app/WindowUserInterface.h"
 #include "transfer/TransferStart.h"
 
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+class GridBinding;
 class Program;
 
 namespace Ui {
@@ -69,12 +71,22 @@ private:
     void btnPrenosMesecnihClick();
     void transfer();
     void PrijavavDOMENO1Click();
+    // The history panel.
+    void bindGrid();
+    void btnPonoviClick();
+    void btnZgodovinaClick();
+    void DBGrid1DblClick();
+    void Button1Click();
+    void Datum1Change();
+    void Datum2Change();
     // Controls that would change what a running transfer reads, or reuse its queries.
     QList<QWidget *> controlsLockedDuringRun() const;
 
     Program &m_program;
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<WindowUserInterface> m_ui;
+    std::unique_ptr<WindowTransferView> m_transferView;
+    GridBinding *m_grid = nullptr; // owned by the grid, bound at the first activation
     int m_runs = 0;
     bool m_closeRequested = false;
     bool m_endRequested = false;
