@@ -18,6 +18,12 @@ GridBinding::GridBinding(QTableView *grid, DataSource &source)
     connect(grid, &QAbstractItemView::doubleClicked, this, &GridBinding::rowChosen);
     grid->installEventFilter(this);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Rows as high as a line of the grid's font, as a data grid has them.
+    QHeaderView *rows = grid->verticalHeader();
+    const int rowHeight = grid->fontMetrics().height() + 6;
+    rows->setMinimumSectionSize(rowHeight);
+    rows->setDefaultSectionSize(rowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
     attach(source.enabled());
 }
 
