@@ -102,13 +102,13 @@ void GridBinding::sizeColumns()
     const QFontMetrics metrics(m_grid->font());
     QHeaderView *header = m_grid->horizontalHeader();
     const QSqlRecord fields = listing.record();
+    const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
     for (int column = 0; column < fields.count(); ++column) {
         const int characters = listing.fieldDisplay(fields.fieldName(column)).width;
         if (characters <= 0) {
             m_grid->resizeColumnToContents(column);
             continue;
         }
-        const int padding = 2 * m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
         const int width = characters * metrics.averageCharWidth() + padding;
         header->resizeSection(column, qMax(width, header->sectionSizeHint(column)));
     }

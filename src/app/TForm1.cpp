@@ -254,8 +254,8 @@ void TForm1::PrijavavDOMENO1Click()
 // window does.
 void TForm1::bindGrid()
 {
-    m_grid = new GridBinding(ui->DBGrid1, m_program.DM->DataSource1);
-    connect(m_grid, &GridBinding::rowChosen, this, &TForm1::DBGrid1DblClick);
+    auto *binding = new GridBinding(ui->DBGrid1, m_program.DM->DataSource1); // the grid owns it
+    connect(binding, &GridBinding::rowChosen, this, &TForm1::DBGrid1DblClick);
 }
 
 // Opens and closes the history panel. Open, the grid shows whatever the last

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class GridBinding;
 class Program;
 
 namespace Ui {
@@ -86,7 +85,6 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<WindowUserInterface> m_ui;
     std::unique_ptr<WindowTransferView> m_transferView;
-    GridBinding *m_grid = nullptr; // owned by the grid, bound at the first activation
     int m_runs = 0;
     bool m_closeRequested = false;
     bool m_endRequested = false;
