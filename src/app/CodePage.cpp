@@ -13,6 +13,19 @@ namespace {
 // (the count goes to the object they were moved from) or once they have met one
 // (resetState() does not clear it), and a fresh one costs a few microseconds.
 QByteArray cachedName;
+bool cachedAsciiCompatible = false;
+
+// Whether the code page writes the 128 ASCII characters as their own codes, as
+// the ANSI code pages do.
+bool writesAsciiAsItself(const char *name)
+{
+    QByteArray ascii(128, Qt::Uninitialized);
+    for (int c = 0; c < 128; ++c)
+        ascii[c] = char(c);
+    QStringEncoder encoder(name, QStringConverter::Flag::Stateless);
+    const QByteArray encoded = encoder.encode(QString::fromLatin1(ascii));
+    return !encoder.hasError() && encoded == ascii;
+}
 
 const char *codePageName()
 {
@@ -22,9 +35,18 @@ const char *codePageName()
             !QStringDecoder(name.constData()).isValid())
             throw AppError(QStringLiteral("The code page %1 is not known on this workstation.")
                                .arg(QString::fromLatin1(name)));
+        cachedAsciiCompatible = writesAsciiAsItself(name.constData());
         cachedName = name;
     }
     return cachedName.constData();
+}
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -38,7 +60,14 @@ void reload()
 
 QByteArray encode(const QString &text, bool *lossy)
 {
-    QStringEncoder encoder(codePageName(), QStringConverter::Flag::Stateless);
+    // Most lines of a transfer are plain ASCII: they need no converter.
+    const char *name = codePageName();
+    if (cachedAsciiCompatible && isAscii(text)) {
+        if (lossy)
+            *lossy = false;
+        return text.toLatin1();
+    }
+    QStringEncoder encoder(name, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     const bool failed = encoder.hasError();
     if (lossy)

@@ -3,10 +3,60 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/OuterJoinRewrite.h"
+#include "db/SqlTokenizer.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQueryModel>
+
+namespace {
+
+// The statement without the ORDER BY that ends it: counting its rows needs no
+// sorting. An order that decides which rows there are (LIMIT, OFFSET, FETCH after
+// it) stays, and so does everything in parentheses.
+QString withoutFinalOrderBy(const QString &sql)
+{
+    const std::vector<SqlToken> tokens = tokenizeSql(sql);
+    qsizetype depth = 0;
+    qsizetype orderAt = -1; // character position of the top-level ORDER BY
+    qsizetype position = 0;
+    for (size_t i = 0; i < tokens.size(); position += tokens[i].text.size(), ++i) {
+        const SqlToken &token = tokens[i];
+        if (token.kind == SqlToken::Open)
+            ++depth;
+        else if (token.kind == SqlToken::Close)
+            --depth;
+        if (depth != 0)
+            continue;
+        if (token.isKeyword("LIMIT") || token.isKeyword("OFFSET") || token.isKeyword("FETCH"))
+            return sql;
+        if (token.isKeyword("ORDER"))
+            orderAt = position;
+    }
+    return orderAt < 0 ? sql : sql.left(orderAt);
+}
+
+// The date of dateTimeValue(), the way Query::asDate() reads it.
+QDate dateValue(const QVariant &value, bool *ok)
+{
+    // A date, or SQLite's plain "YYYY-MM-DD" text, straight to a date; everything
+    // else (a missing value included) as a date and time.
+    if (!value.isNull() && value.typeId() == QMetaType::QDate) {
+        *ok = true;
+        return value.toDate();
+    }
+    if (!value.isNull() && value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        const QDate date = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+        if (date.isValid()) {
+            *ok = true;
+            return date;
+        }
+    }
+    return dateTimeValue(value, ok).date();
+}
+
+} // namespace
 
 QDateTime nullDateTime()
 {
@@ -28,6 +78,7 @@ void Query::close()
     m_eof = true;
     m_moved = false;
     m_record = QSqlRecord();
+    m_fieldIndexes.clear();
 }
 
 void Query::setDatabaseName(const QString &alias)
@@ -198,8 +249,8 @@ qint64 Query::recordCount()
 
     QSqlQuery count(m_forwardOnly ? Connection::streamDatabase(m_alias)
                                   : Connection::database(m_alias));
-    if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + executedSql() +
-                       QStringLiteral(") prenosgk_rows")))
+    if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM (") +
+                       withoutFinalOrderBy(executedSql()) + QStringLiteral(") prenosgk_rows")))
         fail(count.lastError());
     bindTo(count);
     if (!count.exec() || !count.next())
@@ -207,9 +258,20 @@ qint64 Query::recordCount()
     return count.value(0).toLongLong();
 }
 
+size_t Query::FieldNameHash::operator()(const QString &name) const noexcept
+{
+    size_t hash = 14695981039346656037u; // FNV-1a
+    for (const QChar c : name)
+        hash = (hash ^ c.unicode()) * 1099511628211u;
+    return hash;
+}
+
 int Query::fieldIndex(const QString &field) const
 {
-    const int index = m_record.indexOf(field);
+    auto known = m_fieldIndexes.find(field);
+    if (known == m_fieldIndexes.end())
+        known = m_fieldIndexes.emplace(field, m_record.indexOf(field)).first;
+    const int index = known->second;
     if (index < 0 || !m_open)
         throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field), m_sql);
     return index;
@@ -285,6 +347,17 @@ QDateTime Query::asDateTime(const QString &field) const
         throw DbError(QStringLiteral("'%1' is not a valid date").arg(v.toString().trimmed()),
                       m_sql);
     return moment;
+}
+
+QDate Query::asDate(const QString &field) const
+{
+    const QVariant v = value(field);
+    bool ok = false;
+    const QDate date = dateValue(v, &ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid date").arg(v.toString().trimmed()),
+                      m_sql);
+    return date;
 }
 
 QDateTime dateTimeValue(const QVariant &value, bool *ok)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <unordered_map>
+
 class QSqlQueryModel;
 
 // One of the data module's named queries. Each use closes it, names the
@@ -78,6 +80,9 @@ public:
     qint64 asInteger(const QString &field) const;     // null gives 0
     double asFloat(const QString &field) const;       // null gives 0
     QDateTime asDateTime(const QString &field) const; // null gives 30 December 1899
+    // The date of asDateTime(), without the local-time conversion a date and time
+    // costs: for a large result read row by row.
+    QDate asDate(const QString &field) const;
     QStringList fieldNames() const;
 
     // The statement as the back end runs it (rewritten for its dialect).
@@ -107,6 +112,14 @@ private:
     mutable QString m_rewritten;
     mutable QString m_placeholderSql;
     mutable QStringList m_placeholders;
+    // Field positions by the names asked for: a large result asks the same few
+    // names for every row. Qt's own string hash (SipHash) would cost more than the
+    // search it saves.
+    struct FieldNameHash
+    {
+        size_t operator()(const QString &name) const noexcept;
+    };
+    mutable std::unordered_map<QString, int, FieldNameHash> m_fieldIndexes;
 };
 
 // Day zero of the date arithmetic: what a missing date reads as.

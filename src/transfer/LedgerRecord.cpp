@@ -92,11 +92,27 @@ QString DvojnaCrta(const QString &text)
 QString formatDate(const QDate &date)
 {
     const QDate written = date.isValid() ? date : QDate(1899, 12, 30);
-    return written.toString(QStringLiteral("ddMMyyyy"));
+    // Digit by digit ("ddMMyyyy"): every line has three dates, and a date format
+    // would be read anew for each of them.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    written.getDate(&year, &month, &day);
+    char text[8];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, day, 2);
+    put(2, month, 2);
+    put(4, year, 4);
+    return QString::fromLatin1(text, sizeof text);
 }
 
 QString formatAmount(double value, const QString &decimalSeparator)
 {
+    if (value == 0)
+        return QString(); // one side of nearly every line
     // Rounded as the decimal number the database delivered, not as its binary
     // neighbour: the shortest text that reads back as the value gives 1.005 for
     // 1.005, which rounds to 1.01 (the binary value lies just below 1.005).

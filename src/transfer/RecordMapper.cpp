@@ -24,7 +24,7 @@ qint64 wholeNumber(const Query &row, const QString &field)
 
 QDate dateOf(const Query &row, const QString &field)
 {
-    return row.asDateTime(field).date();
+    return row.asDate(field);
 }
 
 // The contract whose lines the general ledger books to a register of its own.

@@ -79,6 +79,12 @@ void tst_Query::namedDatesRepeatAndRowCount()
 
     q.first();
     QCOMPARE(q.asInteger(QStringLiteral("CTRL")), 2);
+
+    // Counted without its final order, unless the order decides which rows there are.
+    Query limited(QStringLiteral("Q2"));
+    limited.setDatabaseName(db.alias());
+    limited.addSql(QStringLiteral("SELECT CTRL FROM KNJIZBE ORDER BY CTRL LIMIT 2"));
+    QCOMPARE(limited.recordCount(), 2);
 }
 
 void tst_Query::fieldAccess()
@@ -94,11 +100,13 @@ void tst_Query::fieldAccess()
                             "ORDER BY CTRL"));
     q.open();
     QCOMPARE(q.asDateTime(QStringLiteral("DatumV")), QDateTime(QDate(2019, 1, 2), QTime(0, 0)));
+    QCOMPARE(q.asDate(QStringLiteral("DATUMV")), QDate(2019, 1, 2));
     QCOMPARE(q.asFloat(QStringLiteral("BZNESEK")), 3.0);
     QCOMPARE(q.asString(QStringLiteral("TEKST")), QStringLiteral("Knjižba 2"));
     q.next();
     QVERIFY(q.isNull(QStringLiteral("DATUMV")));
     QCOMPARE(q.asDateTime(QStringLiteral("DATUMV")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    QCOMPARE(q.asDate(QStringLiteral("DatumV")), QDate(1899, 12, 30));
     QCOMPARE(q.asString(QStringLiteral("TEKST")), QString());
     QCOMPARE(q.asInteger(QStringLiteral("BZNESEK")), 0);
     QVERIFY_THROWS_EXCEPTION(DbError, q.asString(QStringLiteral("NIMA")));
