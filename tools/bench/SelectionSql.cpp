@@ -1,0 +1,48 @@
+// prenosgk-bench-selection: the selection statement of a new transfer as a
+// database's own shell can run it, for the benchmark to time the same selection
+// that prenosgk reads: standard joins in place of the "(+)" marks, the period's
+// dates written in as text literals.
+//
+//   prenosgk-bench-selection --from YYYY-MM-DD --to YYYY-MM-DD --activity 0|1|2
+
+#include "db/OuterJoinRewrite.h"
+#include "transfer/SelectionStatements.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QTextStream>
+
+namespace {
+
+QString dateLiteral(const QString &text)
+{
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'')
+                          : QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("from"), QString(), QStringLiteral("YYYY-MM-DD")},
+                       {QStringLiteral("to"), QString(), QStringLiteral("YYYY-MM-DD")},
+                       {QStringLiteral("activity"), QString(), QStringLiteral("0|1|2")}});
+    parser.process(app);
+    const QString from = dateLiteral(parser.value(QStringLiteral("from")));
+    const QString to = dateLiteral(parser.value(QStringLiteral("to")));
+    const int activity = parser.value(QStringLiteral("activity")).toInt();
+    QTextStream err(stderr);
+    if (from.isEmpty() || to.isEmpty() || activity < 0 || activity > 2) {
+        err << "Usage: prenosgk-bench-selection --from YYYY-MM-DD --to YYYY-MM-DD "
+               "--activity 0|1|2\n";
+        return 2;
+    }
+    QString statement = rewriteOuterJoins(SelectionStatements::selection(Activity(activity), 0));
+    statement.replace(QStringLiteral(":DATUM1"), from).replace(QStringLiteral(":DATUM2"), to);
+    QTextStream(stdout) << statement << '\n';
+    return 0;
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Speed and memory of a month-end transfer: generates N bookings in one month,
+# times the database's own command-line shell writing the transfer's selection to
+# a file (sqlite3; psql's \copy), then a batch transfer of the own portfolio
+# (activity 0: one line per booking, with all its look-ups, the file, the error
+# list and the stamps), and prints both times, their ratio and the program's peak
+# memory (maximum resident set size).
+#
+#   tools/bench/run-benchmark.sh [sqlite|postgresql] [N]      defaults: sqlite 1000000
+#
+# Builds nothing: it uses build/ (BUILD_DIR=other/dir for another build directory).
+# For PostgreSQL it starts a throwaway server of its own (tests/servers/postgres.sh;
+# needs root and the PostgreSQL server package). Targets: within 3 times the shell
+# on SQLite, 4 times on PostgreSQL, and peak memory under 200 MB.
+set -euo pipefail
+
+backend=${1:-sqlite}
+bookings=${2:-1000000}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${BUILD_DIR:-$root/build}" && pwd)
+from=2019-01-01
+to=2019-01-31
+
+case "$backend" in
+sqlite) target=3 ;;
+postgresql) target=4 ;;
+*) echo "usage: $0 [sqlite|postgresql] [N]" >&2; exit 2 ;;
+esac
+for program in prenosgk prenosgk-tools prenosgk-bench-selection; do
+    [[ -x "$build/$program" ]] || { echo "$build/$program is missing: build first" >&2; exit 1; }
+done
+[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing (package time)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/prenosgk-bench.XXXXXX)
+chmod 755 "$work"
+cleanup() {
+    if declare -F postgres_stop >/dev/null; then postgres_stop; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export PRENOSGK_HOME=$work/home
+mkdir -p "$work/home" "$work/program" "$work/shell"
+
+# Runs a command, keeping its elapsed seconds and peak memory (kB) in $work/time.
+measure() {
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@"
+}
+seconds() { tail -n 1 "$work/time" | cut -d' ' -f1; }
+peak_kb() { tail -n 1 "$work/time" | cut -d' ' -f2; }
+
+"$build/prenosgk-bench-selection" --from "$from" --to "$to" --activity 0 >"$work/selection.sql"
+selection=$(cat "$work/selection.sql")
+
+echo "Generating $bookings bookings of $from to $to ($backend) ..."
+if [[ "$backend" == sqlite ]]; then
+    "$build/prenosgk-tools" generate --sqlite "$work/home/LB.sqlite" --bookings "$bookings" \
+        --from "$from" --to "$to" >/dev/null
+    shell_name="sqlite3 shell"
+    shell=(sqlite3 -batch -separator ';' "$work/home/LB.sqlite")
+    shell_in=$work/selection.sql
+    shell_out=$work/shell/selection.txt
+else
+    source "$root/tests/servers/postgres.sh"
+    postgres_start >/dev/null
+    export PGHOST=$PRENOSGK_TEST_PGHOST PGPORT=$PRENOSGK_TEST_PGPORT
+    export PGUSER=$PRENOSGK_TEST_PGUSER PGPASSWORD=$PRENOSGK_TEST_PGPASSWORD
+    psql -X -q -d postgres -c "CREATE DATABASE bench"
+    "$build/prenosgk-tools" generate --postgresql "host=$PGHOST port=$PGPORT dbname=bench user=$PGUSER" \
+        --bookings "$bookings" --from "$from" --to "$to" >/dev/null
+    psql -X -q -d bench -c "VACUUM ANALYZE"
+    printf '[LB]\ndriver=postgresql\ndatabase=bench\nhost=%s\nport=%s\n' "$PGHOST" "$PGPORT" \
+        >"$work/home/aliases.ini"
+    # The login values the batch takes when the command line gives none.
+    (umask 077 && printf '[login]\nuser=%s\npassword=%s\n' "$PGUSER" "$PGPASSWORD" \
+        >"$work/home/prenosgk.ini")
+    shell_name="psql \\copy"
+    shell=(psql -X -q -d bench -c "\\copy ($selection) TO '$work/shell/selection.txt' WITH (DELIMITER ';')")
+    shell_in=/dev/null
+    shell_out=/dev/null
+fi
+
+# The shell first, while nothing is stamped; once to warm the caches, then timed.
+"${shell[@]}" <"$shell_in" >"$shell_out"
+measure "${shell[@]}" <"$shell_in" >"$shell_out"
+shell_seconds=$(seconds)
+shell_rows=$(wc -l <"$work/shell/selection.txt")
+
+status=0
+(cd "$work/program" &&
+    measure "$build/prenosgk" LB --transfer --from "$from" --to "$to" --activity 0 \
+        2>"$work/program/stderr.txt") || status=$?
+if [[ $status -ne 0 && $status -ne 3 ]]; then
+    echo "The transfer ended with status $status:" >&2
+    cat "$work/program/stderr.txt" >&2
+    exit 1
+fi
+program_seconds=$(seconds)
+peak_mb=$(($(peak_kb) / 1024))
+lines=$(($(wc -l <"$work/program/GLKNJIGA401.TXT") - 1))
+
+ratio=$(awk -v p="$program_seconds" -v s="$shell_seconds" 'BEGIN { printf "%.2f", p / (s > 0 ? s : 0.01) }')
+verdict() { if awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; then echo met; else echo MISSED; fi; }
+
+echo
+echo "Back end:            $backend"
+echo "Bookings:            $bookings ($from to $to); selected rows: $shell_rows; file lines: $lines"
+printf 'prenosgk --transfer: %8.2f s\n' "$program_seconds"
+printf '%-20s %8.2f s\n' "$shell_name:" "$shell_seconds"
+echo "Ratio:               $ratio (target: within $target, $(verdict "$ratio" "$target.0001"))"
+echo "Peak memory:         $peak_mb MB (target: under 200 MB, $(verdict "$peak_mb" 200))"
