@@ -1,7 +1,10 @@
 #include "app/ListingModel.h"
 
+#include "db/Query.h"
+
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -33,6 +36,41 @@ void ListingModel::fetchAll()
     }
 }
 
+namespace {
+
+// A date the way the workstation writes one, with its time of day where it has one.
+// PostgreSQL delivers dates as dates; SQLite keeps them as ISO text ("2019-01-15",
+// "2019-02-03T14:30:00.000"), which is recognised by its shape.
+QVariant shownDate(const QVariant &value)
+{
+    QDateTime moment;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime:
+        moment = value.toDateTime();
+        break;
+    case QMetaType::QString: {
+        static const QRegularExpression isoDate(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+        if (!isoDate.match(value.toString()).hasMatch())
+            return value;
+        bool ok = false;
+        moment = dateTimeValue(value, &ok);
+        if (!ok)
+            return value;
+        break;
+    }
+    default:
+        return value;
+    }
+    if (moment.time() == QTime(0, 0))
+        return QLocale().toString(moment.date(), QLocale::ShortFormat);
+    return QLocale().toString(moment, QLocale::ShortFormat);
+}
+
+} // namespace
+
 QVariant ListingModel::data(const QModelIndex &item, int role) const
 {
     const FieldDisplay display = fieldDisplay(record().fieldName(item.column()));
@@ -49,9 +87,7 @@ QVariant ListingModel::data(const QModelIndex &item, int role) const
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value.toDouble(), 'f', 2);
     }
-    if (value.typeId() == QMetaType::QDate)
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
-    return value;
+    return shownDate(value);
 }
 
 QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int role) const
