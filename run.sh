@@ -22,7 +22,17 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
     cd build/out
     status=0
     ../prenosgk LB --transfer --from "$from" --to "$to" --activity 0 "$@" || status=$?
-    echo "General-ledger file and statement copy: $(pwd); error list: $(cd .. && pwd)/NAPAKE.TXT"
+    case $status in
+    0 | 3)
+        # 3: written, not delivered; the demo has no delivery settings.
+        echo "General-ledger file and statement copy: $(pwd); error list: $(cd .. && pwd)/NAPAKE.TXT"
+        exit 0
+        ;;
+    1)
+        echo "Nothing written (the message above says why). A month is transferred once:" \
+            "remove build/LB.sqlite for a fresh demo."
+        ;;
+    esac
     exit $status
 fi
 exec build/prenosgk "$@"
