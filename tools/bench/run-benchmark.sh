@@ -4,7 +4,8 @@
 # a file (sqlite3; psql's \copy), then a batch transfer of the own portfolio
 # (activity 0: one line per booking, with all its look-ups, the file, the error
 # list and the stamps), and prints both times, their ratio and the program's peak
-# memory (maximum resident set size).
+# memory (maximum resident set size). The CPU times are those of the measured
+# process alone: on PostgreSQL the server's work is not in them.
 #
 #   tools/bench/run-benchmark.sh [sqlite|postgresql] [N]      defaults: sqlite 1000000
 #
@@ -41,12 +42,14 @@ trap cleanup EXIT
 export PRENOSGK_HOME=$work/home
 mkdir -p "$work/home" "$work/program" "$work/shell"
 
-# Runs a command, keeping its elapsed seconds and peak memory (kB) in $work/time.
+# Runs a command, keeping its elapsed seconds, peak memory (kB) and CPU seconds
+# (user, system) in $work/time.
 measure() {
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@"
+    /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@"
 }
 seconds() { tail -n 1 "$work/time" | cut -d' ' -f1; }
 peak_kb() { tail -n 1 "$work/time" | cut -d' ' -f2; }
+cpu_seconds() { tail -n 1 "$work/time" | awk '{ printf "%.2f", $3 + $4 }'; }
 
 "$build/prenosgk-bench-selection" --from "$from" --to "$to" --activity 0 >"$work/selection.sql"
 selection=$(cat "$work/selection.sql")
@@ -83,6 +86,7 @@ fi
 "${shell[@]}" <"$shell_in" >"$shell_out"
 measure "${shell[@]}" <"$shell_in" >"$shell_out"
 shell_seconds=$(seconds)
+shell_cpu=$(cpu_seconds)
 shell_rows=$(wc -l <"$work/shell/selection.txt")
 
 status=0
@@ -95,6 +99,7 @@ if [[ $status -ne 0 && $status -ne 3 ]]; then
     exit 1
 fi
 program_seconds=$(seconds)
+program_cpu=$(cpu_seconds)
 peak_mb=$(($(peak_kb) / 1024))
 lines=$(($(wc -l <"$work/program/GLKNJIGA401.TXT") - 1))
 
@@ -104,7 +109,7 @@ verdict() { if awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; then echo met;
 echo
 echo "Back end:            $backend"
 echo "Bookings:            $bookings ($from to $to); selected rows: $shell_rows; file lines: $lines"
-printf 'prenosgk --transfer: %8.2f s\n' "$program_seconds"
-printf '%-20s %8.2f s\n' "$shell_name:" "$shell_seconds"
+printf 'prenosgk --transfer: %8.2f s (CPU %s s)\n' "$program_seconds" "$program_cpu"
+printf '%-20s %8.2f s (CPU %s s)\n' "$shell_name:" "$shell_seconds" "$shell_cpu"
 echo "Ratio:               $ratio (target: within $target, $(verdict "$ratio" "$target.0001"))"
 echo "Peak memory:         $peak_mb MB (target: under 200 MB, $(verdict "$peak_mb" 200))"
