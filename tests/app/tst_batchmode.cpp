@@ -7,6 +7,7 @@
 #include "app/ConsoleUserInterface.h"
 #include "app/Session.h"
 #include "db/Connection.h"
+#include "delivery/DeliverySettings.h"
 #include "transfer/BookingSelection.h"
 
 #include <QBuffer>
@@ -35,8 +36,8 @@ private slots:
     void newTransferWithoutDeliverySettingsStaysLocal();
     void repeatWritesTheTransferAgainWithoutStamping_data() { backendData(); }
     void repeatWritesTheTransferAgainWithoutStamping();
-    void noDataStopsWithTheActivitysMessage_data() { backendData(); }
-    void noDataStopsWithTheActivitysMessage();
+    void stopsEarlyWithItsMessage_data();
+    void stopsEarlyWithItsMessage();
     void badArgumentShowsTheUsage();
     void failedLoginShowsTheDriversText_data();
     void failedLoginShowsTheDriversText();
@@ -161,22 +162,48 @@ void tst_BatchMode::repeatWritesTheTransferAgainWithoutStamping()
     QCOMPARE(registryRows(db), 1);
 }
 
-void tst_BatchMode::noDataStopsWithTheActivitysMessage()
+void tst_BatchMode::stopsEarlyWithItsMessage_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("message");
+    for (const QString &backend : TestDatabase::backends()) {
+        const QByteArray name = backend.toUtf8();
+        QTest::addRow("%s: no data", name.constData())
+            << backend << u"no data"_s
+            << u"2. V tabeli knjizbe za izbrano obdobje za skrbništvo   ni podatkov ali pa so že "
+               "bili preneseni!"_s;
+        QTest::addRow("%s: file not writable", name.constData())
+            << backend << u"file"_s << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT"_s;
+        QTest::addRow("%s: code table", name.constData())
+            << backend << u"table"_s << u"Ne morem odpreti tabele :LB:vlt"_s;
+    }
+}
+
+void tst_BatchMode::stopsEarlyWithItsMessage()
 {
     QFETCH(QString, backend);
+    QFETCH(QString, problem);
+    QFETCH(QString, message);
     TestDatabase db(backend);
     addSmallBackOffice(db);
-    db.exec(u"UPDATE KNJIZBE SET PRENOSNOV=3 WHERE CTRL=6"_s);
+    if (problem == u"no data"_s) {
+        db.exec(u"UPDATE KNJIZBE SET PRENOSNOV=3 WHERE CTRL=6"_s);
+        QCOMPARE(message, ConsoleUserInterface::oneLine(BookingSelection::noDataMessage(Custody)));
+    } else if (problem == u"file"_s) {
+        DeliverySettings settings;
+        settings.fileName = u"missing/KOMISIJA.TXT"_s; // a directory that does not exist
+        settings.Shrani();
+    } else {
+        db.exec(u"DROP TABLE VLT"_s);
+    }
 
     const BatchProgram run = transfer(db, {u"--activity"_s, u"2"_s});
-    QCOMPARE(run.errorLines,
-             QStringList{ConsoleUserInterface::oneLine(BookingSelection::noDataMessage(Custody))});
-    QCOMPARE(run.errorLines.first(),
-             u"2. V tabeli knjizbe za izbrano obdobje za skrbništvo   ni podatkov ali pa so že "
-             "bili preneseni!"_s);
+    QCOMPARE(run.errorLines, QStringList{message});
     QCOMPARE(run.exitCode, int(BatchStatus::Stopped));
-    QVERIFY(!QFile::exists(workFile(u"KOMISIJA400.TXT"_s)));
+    QCOMPARE(QFileInfo(workFile(u"KOMISIJA400.TXT"_s)).size(), 0); // none, or left empty
     QVERIFY(registryRows(db) <= 0); // nothing recorded
+    QVERIFY(stamps(db).endsWith(problem == u"no data"_s ? u"6:3 9:-"_s : u"6:- 9:-"_s));
 }
 
 void tst_BatchMode::badArgumentShowsTheUsage()
