@@ -36,6 +36,8 @@ private slots:
     void newTransferWithoutDeliverySettingsStaysLocal();
     void repeatWritesTheTransferAgainWithoutStamping_data() { backendData(); }
     void repeatWritesTheTransferAgainWithoutStamping();
+    void unstampedNewTransferIsAnError_data() { backendData(); }
+    void unstampedNewTransferIsAnError();
     void stopsEarlyWithItsMessage_data();
     void stopsEarlyWithItsMessage();
     void badArgumentShowsTheUsage();
@@ -162,6 +164,26 @@ void tst_BatchMode::repeatWritesTheTransferAgainWithoutStamping()
     QCOMPARE(registryRows(db), 1);
 }
 
+// The file went out carrying a transfer number its bookings do not have: the next
+// run would transfer them again, so the run must not look like a success.
+void tst_BatchMode::unstampedNewTransferIsAnError()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    // The registry refuses the row, and the stamps go back with it.
+    db.exec(u"CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, DATUM2 DATE, "
+            "DATUMPRENOSA DATE, CHECK (STPRENOSA > 5))"_s);
+
+    const BatchProgram run = transfer(db, {u"--activity"_s, u"0"_s});
+    QCOMPARE(run.exitCode, int(BatchStatus::Failed));
+    QCOMPARE(run.errorLines.size(), 2);
+    QCOMPARE(run.errorLines.at(0), refused);
+    QVERIFY2(run.errorLines.at(1).startsWith(u"Napaka pri azuriranju stevilke prenosa "_s),
+             qPrintable(run.errorLines.at(1)));
+    QCOMPARE(stamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
+}
+
 void tst_BatchMode::stopsEarlyWithItsMessage_data()
 {
     QTest::addColumn<QString>("backend");
@@ -202,7 +224,7 @@ void tst_BatchMode::stopsEarlyWithItsMessage()
     QCOMPARE(run.errorLines, QStringList{message});
     QCOMPARE(run.exitCode, int(BatchStatus::Stopped));
     QCOMPARE(QFileInfo(workFile(u"KOMISIJA400.TXT"_s)).size(), 0); // none, or left empty
-    QVERIFY(registryRows(db) <= 0); // nothing recorded
+    QVERIFY(registryRows(db) <= 0);                                // nothing recorded
     QVERIFY(stamps(db).endsWith(problem == u"no data"_s ? u"6:3 9:-"_s : u"6:- 9:-"_s));
 }
 
