@@ -36,6 +36,25 @@ QString withoutFinalOrderBy(const QString &sql)
     return orderAt < 0 ? sql : sql.left(orderAt);
 }
 
+// "YYYY-MM-DD" read digit by digit (a selection brings three dates a row); an
+// invalid date for anything else.
+QDate isoDate(QStringView text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return QDate();
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 // The date of dateTimeValue(), the way Query::asDate() reads it.
 QDate dateValue(const QVariant &value, bool *ok)
 {
@@ -46,8 +65,7 @@ QDate dateValue(const QVariant &value, bool *ok)
         return value.toDate();
     }
     if (!value.isNull() && value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        const QDate date = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+        const QDate date = isoDate(value.toString());
         if (date.isValid()) {
             *ok = true;
             return date;

@@ -59,25 +59,20 @@ void stamp(Query &q2, int number, const QList<qint64> &keys)
 
 namespace BookingMarking {
 
-QList<qint64> selectedKeys(TDM &dm, const TransferScope &scope)
+QList<qint64> selectedKeys(TDM &dm, const TransferScope &scope, ErrorList &errors)
 {
     Query &q2 = dm.Q2;
-    openForward(q2, SelectionStatements::selectedBookingKeys(scope.activity), scope);
+    openForward(q2, SelectionStatements::untransferredBookings(scope.activity), scope);
     QList<qint64> keys;
-    for (; !q2.eof(); q2.next())
-        keys << q2.asInteger(QStringLiteral("CTRL"));
+    for (; !q2.eof(); q2.next()) {
+        if (q2.isNull(QStringLiteral("KONTO_CTRL")))
+            errors.bookingWithoutAccount(q2.asString(QStringLiteral("CTRL")),
+                                         q2.asString(QStringLiteral("KONTO")));
+        else
+            keys << q2.asInteger(QStringLiteral("CTRL"));
+    }
     q2.close();
     return keys;
-}
-
-void reportBookingsWithoutAccount(TDM &dm, const TransferScope &scope, ErrorList &errors)
-{
-    Query &q2 = dm.Q2;
-    openForward(q2, SelectionStatements::bookingsWithoutAccount(scope.activity), scope);
-    for (; !q2.eof(); q2.next())
-        errors.bookingWithoutAccount(q2.asString(QStringLiteral("CTRL")),
-                                     q2.asString(QStringLiteral("KONTO")));
-    q2.close();
 }
 
 bool stampAndRecord(TDM &dm, UserInterface &ui, const TransferScope &scope, int number,

@@ -17,13 +17,11 @@ class UserInterface;
 namespace BookingMarking {
 
 // The keys of the bookings the new transfer selects (read forward-only on Q2, so
-// in the run's snapshot).
-QList<qint64> selectedKeys(TDM &dm, const TransferScope &scope);
-
-// Tells the error list of every not yet transferred booking of the period and
-// activity that no transfer can carry because its account has no chart-of-accounts
-// row. It stays unstamped and goes with a later run once its account exists.
-void reportBookingsWithoutAccount(TDM &dm, const TransferScope &scope, ErrorList &errors);
+// in the run's snapshot). Every not yet transferred booking of the period and
+// activity that no transfer can carry, because its account has no chart-of-accounts
+// row, is told to the error list instead: it stays unstamped and goes with a later
+// run once its account exists.
+QList<qint64> selectedKeys(TDM &dm, const TransferScope &scope, ErrorList &errors);
 
 // Stamps the keys with the transfer number (where they are still unstamped) and
 // records the transfer in the registry, in one transaction: both or neither. When

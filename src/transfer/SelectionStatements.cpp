@@ -144,22 +144,14 @@ QString postRunListing(Activity activity, int repeatNumber)
     return s.join(QString());
 }
 
-QString selectedBookingKeys(Activity activity)
+QString untransferredBookings(Activity activity)
 {
-    return QStringLiteral("SELECT K.CTRL CTRL FROM SIFKONT S, KNJIZBE  K, DOG  D ") +
+    return QStringLiteral("SELECT K.CTRL CTRL, K.KONTO KONTO, S.CTRL KONTO_CTRL ") +
+           QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D ") +
            QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND K.KONTO=S.CTRL ") + activityCondition(activity) +
+           QStringLiteral(" AND K.KONTO=S.CTRL (+) ") + activityCondition(activity) +
            QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + transferCondition(0) +
            QStringLiteral(" ORDER BY K.CTRL");
-}
-
-QString bookingsWithoutAccount(Activity activity)
-{
-    return QStringLiteral("SELECT K.CTRL CTRL, K.KONTO KONTO FROM KNJIZBE  K, DOG  D ") +
-           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND NOT EXISTS (SELECT S.CTRL FROM SIFKONT S WHERE S.CTRL=K.KONTO) ") +
-           activityCondition(activity) + QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") +
-           transferCondition(0) + QStringLiteral(" ORDER BY K.CTRL");
 }
 
 } // namespace SelectionStatements

@@ -23,12 +23,11 @@ QString selection(Activity activity, int repeatNumber);
 // transfer, those of the repeated transfer after a repeat.
 QString postRunListing(Activity activity, int repeatNumber);
 
-// The keys (CTRL) of the bookings a new transfer selects, by the selection's own
-// conditions, in key order: the bookings the transfer stamps.
-QString selectedBookingKeys(Activity activity);
-
-// The not yet transferred bookings of the period and activity that the selection
-// leaves out because their account (KONTO) has no chart-of-accounts row: CTRL, KONTO.
-QString bookingsWithoutAccount(Activity activity);
+// The not yet transferred bookings of the period and activity, in key order, with
+// the chart-of-accounts key of their account: CTRL, KONTO, and KONTO_CTRL, which is
+// empty where the account has no chart-of-accounts row. Those with one are the
+// bookings a new transfer selects (by the selection's own conditions) and stamps;
+// the others no transfer can carry until their account exists.
+QString untransferredBookings(Activity activity);
 
 } // namespace SelectionStatements

@@ -143,19 +143,17 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
 
     // Taken before any file is touched: a registry that cannot be read refuses the run.
     outcome.transferNumber = TransferRegistry::StevilkaPrenosNov(m_dm);
-    const QList<qint64> keys =
-        newTransfer ? BookingMarking::selectedKeys(m_dm, scope) : QList<qint64>();
 
     // The error list first: without it the run could not tell what it left out.
     QFile errorFile(session().DataPath + QStringLiteral("NAPAKE.TXT"));
     errorFile.remove();
     if (!errorFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return stop(End::FileNotWritable, QStringLiteral("Ne morem ustvariti seznama napak ") +
-                                              errorFile.fileName() + QStringLiteral(": ") +
-                                              errorFile.errorString());
+        return stop(End::FileNotWritable,
+                    QStringLiteral("Ne morem ustvariti seznama napak ") + errorFile.fileName() +
+                        QStringLiteral(": ") + errorFile.errorString());
     ErrorList errors(errorFile);
-    if (newTransfer)
-        BookingMarking::reportBookingsWithoutAccount(m_dm, scope, errors);
+    const QList<qint64> keys =
+        newTransfer ? BookingMarking::selectedKeys(m_dm, scope, errors) : QList<qint64>();
     BookingSelection::open(m_dm, m_ui);
 
     QFile::remove(OutputFiles::backupName(fileName));
