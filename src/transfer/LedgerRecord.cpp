@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -36,25 +35,20 @@ QByteArray withoutTrailingZeros(QByteArray digits)
     return digits;
 }
 
-// The value in hundredths when it is one of the doubles the database's rounding to
-// two decimals delivers: the nearest double to k/100 lies within a few units in the
-// last place of k hundredths, far closer than the half a hundredth that rounding
-// turns on. Other values (more decimals, or too large to tell) get nothing.
-std::optional<qint64> wholeHundredths(double magnitude)
+// The magnitude in hundredths, rounded half away from zero, as a string of at
+// least three digits. It is rounded as the decimal number the database delivered,
+// not as its binary neighbour: the shortest text that reads back as the value
+// gives 1.005 for 1.005, which rounds to 1.01 (the binary value lies just below).
+QByteArray decimalHundredths(double value)
 {
-    const double scaled = magnitude * 100.0;
+    // The database's rounding to two decimals delivers the nearest double to k/100,
+    // which times 100 lies within a few units in the last place of k: far closer than
+    // the half a hundredth that rounding turns on, so k needs no decimal text.
+    const double scaled = std::fabs(value) * 100.0;
     const double nearest = std::round(scaled);
-    if (nearest >= 1e13 || std::fabs(scaled - nearest) > 1e-6)
-        return std::nullopt;
-    return qint64(nearest);
-}
+    if (nearest < 1e13 && std::fabs(scaled - nearest) <= 1e-6)
+        return QByteArray::number(qint64(nearest)).rightJustified(3, '0');
 
-// The magnitude in hundredths, rounded as the decimal number the database
-// delivered, not as its binary neighbour: the shortest text that reads back as the
-// value gives 1.005 for 1.005, which rounds half away from zero to 1.01 (the binary
-// value lies just below 1.005).
-QByteArray roundedHundredths(double value)
-{
     const QByteArray text =
         QByteArray::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
     const qsizetype point = text.indexOf('.');
@@ -63,7 +57,7 @@ QByteArray roundedHundredths(double value)
     QByteArray hundredths = whole + fraction.left(2).leftJustified(2, '0');
     if (fraction.size() > 2 && fraction.at(2) >= '5')
         increment(hundredths);
-    return hundredths;
+    return hundredths.rightJustified(3, '0');
 }
 
 } // namespace
@@ -144,10 +138,7 @@ QString formatAmount(double value, const QString &decimalSeparator)
 {
     if (value == 0)
         return QString(); // one side of nearly every line
-    const std::optional<qint64> whole = wholeHundredths(std::fabs(value));
-    const QByteArray hundredths = (whole ? QByteArray::number(*whole) : roundedHundredths(value))
-                                      .rightJustified(3, '0');
-
+    const QByteArray hundredths = decimalHundredths(value);
     const QByteArray integerDigits = withoutLeadingZeros(hundredths.chopped(2));
     const QByteArray decimals = withoutTrailingZeros(hundredths.right(2));
     if (integerDigits.isEmpty() && decimals.isEmpty())

@@ -99,9 +99,12 @@ void tst_LedgerFile::linesInTheCodePage_data()
         << QString() << QStringLiteral("a\U0001F600b") << QByteArray("a?b\r\n") << true;
     QTest::newRow("the setting's code page") << QStringLiteral("ISO-8859-2") << QStringLiteral("šč")
                                              << QByteArray("\xb9\xe8\r\n") << false;
-    // Plain ASCII text goes through the converter where the code page is not ASCII.
+    // A one-byte code page that does not write ASCII as ASCII.
     QTest::newRow("code page that is not ASCII")
         << QStringLiteral("IBM037") << QStringLiteral("AB") << QByteArray("\xc1\xc2\r\n") << false;
+    // A code page of several bytes a character.
+    QTest::newRow("code page of several bytes")
+        << QStringLiteral("UTF-8") << QStringLiteral("č|") << QByteArray("\xc4\x8d|\r\n") << false;
 }
 
 void tst_LedgerFile::linesInTheCodePage()
