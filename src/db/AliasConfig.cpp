@@ -17,8 +17,8 @@ AliasConfig::Driver parseDriver(const QString &alias, const QString &text)
         return AliasConfig::Driver::Postgresql;
     if (name == QLatin1String("odbc"))
         return AliasConfig::Driver::Odbc;
-    throw AppError(QStringLiteral("aliases.ini: alias %1 names the unknown driver \"%2\"")
-                       .arg(alias, text));
+    throw AppError(
+        QStringLiteral("aliases.ini: alias %1 names the unknown driver \"%2\"").arg(alias, text));
 }
 
 Dialect parseDialect(const QString &alias, const QString &text, AliasConfig::Driver driver)
@@ -30,8 +30,8 @@ Dialect parseDialect(const QString &alias, const QString &text, AliasConfig::Dri
         return Dialect::Oracle;
     if (name == QLatin1String("ansi"))
         return Dialect::Ansi;
-    throw AppError(QStringLiteral("aliases.ini: alias %1 names the unknown dialect \"%2\"")
-                       .arg(alias, text));
+    throw AppError(
+        QStringLiteral("aliases.ini: alias %1 names the unknown dialect \"%2\"").arg(alias, text));
 }
 
 // QSettings reads group names case-sensitively; aliases are matched without regard to case.

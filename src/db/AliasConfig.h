@@ -12,12 +12,18 @@
 //                            ; PostgreSQL database, or ODBC data source / connection string
 //   host=db.example          ; server of PostgreSQL
 //   port=5432
-//   dialect=ansi             ; oracle or ansi; default ansi for sqlite and postgresql, oracle for odbc
+//   dialect=ansi             ; oracle or ansi; default ansi for sqlite and postgresql, oracle for
+//   odbc
 //
 // An alias without a section is the SQLite file ALIAS.sqlite in the program's directory.
 struct AliasConfig
 {
-    enum class Driver { Sqlite, Postgresql, Odbc };
+    enum class Driver
+    {
+        Sqlite,
+        Postgresql,
+        Odbc
+    };
 
     Driver driver = Driver::Sqlite;
     QString database;

@@ -9,8 +9,7 @@ class DbError : public AppError
 public:
     DbError(QString databaseText, QString statement)
         : AppError(std::move(databaseText)), m_statement(std::move(statement))
-    {
-    }
+    {}
     const QString &statement() const { return m_statement; }
 
 private:

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/OuterJoinRewrite.h"
 #include "db/SqlTokenizer.h"
+#include "db/SqliteCursor.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -83,8 +84,11 @@ QDateTime nullDateTime()
 
 Query::Query(QString name) : m_name(std::move(name)) {}
 
+Query::~Query() = default;
+
 void Query::close()
 {
+    m_cursor.reset();
     m_query.finish();
     if (m_query.isForwardOnly()) {
         // Dropped now, while its connection is idle: a prepared statement released
@@ -198,6 +202,13 @@ const QStringList &Query::placeholders() const
 void Query::open()
 {
     close();
+    if (m_forwardOnly) {
+        const QSqlDatabase db = Connection::streamDatabase(m_alias);
+        if (SqliteCursor::handles(db)) {
+            openCursor(db);
+            return;
+        }
+    }
     prepare();
     bindTo(m_query);
     if (!m_query.exec())
@@ -205,6 +216,19 @@ void Query::open()
     m_record = m_query.record();
     m_open = true;
     m_eof = !m_query.next();
+}
+
+// A large result of SQLite, read straight from it.
+void Query::openCursor(const QSqlDatabase &db)
+{
+    m_cursor = std::make_unique<SqliteCursor>(db, executedSql());
+    const QStringList &names = placeholders();
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        if (names.contains(it.key()))
+            m_cursor->bind(QLatin1Char(':') + it.key(), it.value());
+    m_record = m_cursor->record();
+    m_open = true;
+    m_eof = !m_cursor->step();
 }
 
 int Query::exec()
@@ -249,6 +273,10 @@ void Query::next()
     if (eof())
         return;
     m_moved = true;
+    if (m_cursor) {
+        m_eof = !m_cursor->step();
+        return;
+    }
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
         fail(m_query.lastError());
@@ -311,7 +339,7 @@ QStringList Query::fieldNames() const
 bool Query::isNull(const QString &field) const
 {
     const int index = fieldIndex(field);
-    return eof() || m_query.isNull(index);
+    return eof() || (m_cursor ? m_cursor->isNull(index) : m_query.isNull(index));
 }
 
 QVariant Query::value(const QString &field) const
@@ -319,7 +347,7 @@ QVariant Query::value(const QString &field) const
     const int index = fieldIndex(field);
     if (eof())
         return {};
-    return m_query.value(index);
+    return m_cursor ? m_cursor->value(index) : m_query.value(index);
 }
 
 QString Query::asString(const QString &field) const

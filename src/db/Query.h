@@ -7,9 +7,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 #include <unordered_map>
 
 class QSqlQueryModel;
+class SqliteCursor;
 
 // One of the data module's named queries. Each use closes it, names the
 // connection (the alias), puts a statement in and opens or executes it:
@@ -30,6 +33,7 @@ class Query
 {
 public:
     explicit Query(QString name);
+    ~Query();
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
@@ -90,6 +94,7 @@ public:
 
 private:
     void prepare();
+    void openCursor(const QSqlDatabase &db);
     void bindTo(QSqlQuery &query) const;
     const QStringList &placeholders() const;
     int fieldIndex(const QString &field) const;
@@ -101,6 +106,7 @@ private:
     QString m_preparedSql;
     QHash<QString, QVariant> m_params;
     QSqlQuery m_query;
+    std::unique_ptr<SqliteCursor> m_cursor; // a forward-only result of SQLite
     QSqlRecord m_record;
     bool m_requestLive = false;
     bool m_forwardOnly = false;

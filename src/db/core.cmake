@@ -5,5 +5,6 @@ list(APPEND CORE_SOURCES
     db/Dialect.h
     db/OuterJoinRewrite.cpp db/OuterJoinRewrite.h
     db/Query.cpp db/Query.h
+    db/SqliteCursor.cpp db/SqliteCursor.h
     db/SqlTokenizer.cpp db/SqlTokenizer.h
 )

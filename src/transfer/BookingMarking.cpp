@@ -9,7 +9,10 @@
 #include "transfer/SelectionStatements.h"
 #include "transfer/TransferRegistry.h"
 
+#include <QSet>
 #include <QSqlError>
+
+#include <optional>
 
 namespace {
 
@@ -27,6 +30,19 @@ void openForward(Query &q, const QString &statement, const TransferScope &scope)
     q.setDate(QStringLiteral("DATUM1"), scope.from);
     q.setDate(QStringLiteral("DATUM2"), scope.to);
     q.open();
+}
+
+// The grouping columns of a row as one text, a missing value told apart from an
+// empty one, as the database's grouping tells them apart.
+QString groupOf(const Query &row)
+{
+    QString group;
+    for (const char *column : {"DATUMV", "OZNAKA", "STRAN", "VALUTA", "PARTNER", "ORGKRT"}) {
+        const QVariant value = row.value(QLatin1String(column));
+        group += value.isNull() ? QStringLiteral("\x01") : value.toString();
+        group += QChar(0x02);
+    }
+    return group;
 }
 
 QString markingStatement(int number, QList<qint64>::const_iterator first,
@@ -59,20 +75,36 @@ void stamp(Query &q2, int number, const QList<qint64> &keys)
 
 namespace BookingMarking {
 
-QList<qint64> selectedKeys(TDM &dm, const TransferScope &scope, ErrorList &errors)
+SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope)
 {
     Query &q2 = dm.Q2;
     openForward(q2, SelectionStatements::untransferredBookings(scope.activity), scope);
-    QList<qint64> keys;
+    SelectedBookings selected;
+    QSet<QString> groups;
+    std::optional<qint64> previous;
     for (; !q2.eof(); q2.next()) {
-        if (q2.isNull(QStringLiteral("KONTO_CTRL")))
-            errors.bookingWithoutAccount(q2.asString(QStringLiteral("CTRL")),
-                                         q2.asString(QStringLiteral("KONTO")));
+        // A booking comes twice where a code table holds a key twice; so it does in
+        // the selection, and it counts as often as it is a row there.
+        const qint64 key = q2.asInteger(QStringLiteral("CTRL"));
+        const bool twin = previous == key;
+        previous = key;
+        if (q2.isNull(QStringLiteral("KONTO_CTRL"))) {
+            if (!twin)
+                selected.withoutAccount.append(
+                    {q2.asString(QStringLiteral("CTRL")), q2.asString(QStringLiteral("KONTO"))});
+            continue;
+        }
+        if (!twin)
+            selected.keys << key;
+        if (scope.activity == OwnPortfolio)
+            ++selected.rows;
         else
-            keys << q2.asInteger(QStringLiteral("CTRL"));
+            groups.insert(groupOf(q2));
     }
     q2.close();
-    return keys;
+    if (scope.activity != OwnPortfolio)
+        selected.rows = groups.size();
+    return selected;
 }
 
 bool stampAndRecord(TDM &dm, UserInterface &ui, const TransferScope &scope, int number,

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 class ErrorList;
 class TDM;
 class UserInterface;
@@ -16,12 +18,19 @@ class UserInterface;
 // transfer instead of being marked without ever reaching the general ledger.
 namespace BookingMarking {
 
-// The keys of the bookings the new transfer selects (read forward-only on Q2, so
-// in the run's snapshot). Every not yet transferred booking of the period and
-// activity that no transfer can carry, because its account has no chart-of-accounts
-// row, is told to the error list instead: it stays unstamped and goes with a later
-// run once its account exists.
-QList<qint64> selectedKeys(TDM &dm, const TransferScope &scope, ErrorList &errors);
+// What a new transfer learns of its bookings in one pass over them, read
+// forward-only on Q2, in the run's snapshot.
+struct SelectedBookings
+{
+    QList<qint64> keys; // the bookings the transfer carries and stamps, in key order
+    qint64 rows = 0;    // the rows of its selection: one a booking, or one a group
+    // CTRL and KONTO of the bookings of the period and activity that no transfer
+    // can carry, because their account has no chart-of-accounts row: they stay
+    // unstamped and go with a later run once their account exists.
+    QList<std::pair<QString, QString>> withoutAccount;
+};
+
+SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope);
 
 // Stamps the keys with the transfer number (where they are still unstamped) and
 // records the transfer in the registry, in one transaction: both or neither. When

@@ -19,19 +19,6 @@ void saveStatement(const QString &statement)
         throw AppError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
 }
 
-// A selection that cannot be run: the user sees the statement, the error goes on.
-template <typename Step> void guardSelection(TDM &dm, UserInterface &ui, Step step)
-{
-    try {
-        step();
-    } catch (const AppError &) {
-        ui.hideProgress();
-        ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
-        ui.showMessage(dm.Q1.sql());
-        throw;
-    }
-}
-
 } // namespace
 
 namespace BookingSelection {
@@ -66,7 +53,19 @@ QString savedStatementFile()
     return QStringLiteral("shranjenprenosgknov.txt");
 }
 
-qint64 prepare(TDM &dm, UserInterface &ui, const TransferScope &scope)
+void read(TDM &dm, UserInterface &ui, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const AppError &) {
+        ui.hideProgress();
+        ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
+        ui.showMessage(dm.Q1.sql());
+        throw;
+    }
+}
+
+void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope)
 {
     ui.showStatus(QStringLiteral("Poteka zbiranje ustreznih podatkov ..."));
     ui.processPendingMessages();
@@ -80,23 +79,26 @@ qint64 prepare(TDM &dm, UserInterface &ui, const TransferScope &scope)
     q.addSql(SelectionStatements::selection(scope.activity, scope.repeatNumber));
     q.setDate(QStringLiteral("DATUM1"), scope.from);
     q.setDate(QStringLiteral("DATUM2"), scope.to);
+    // Saved before it runs, so that the copy also shows a statement that fails.
+    read(dm, ui, [&] { saveStatement(q.sql()); });
+}
 
+qint64 countRows(TDM &dm, UserInterface &ui)
+{
     qint64 rows = 0;
-    guardSelection(dm, ui, [&] {
-        // Saved before it runs, so that the copy also shows a statement that fails.
-        saveStatement(q.sql());
-        rows = q.recordCount();
-    });
-    if (rows == 0) {
-        ui.hideProgress();
-        ui.showMessage(noDataMessage(scope.activity));
-    }
+    read(dm, ui, [&] { rows = dm.Q1.recordCount(); });
     return rows;
 }
 
 void open(TDM &dm, UserInterface &ui)
 {
-    guardSelection(dm, ui, [&] { dm.Q1.open(); });
+    read(dm, ui, [&] { dm.Q1.open(); });
+}
+
+void reportNoData(UserInterface &ui, Activity activity)
+{
+    ui.hideProgress();
+    ui.showMessage(noDataMessage(activity));
 }
 
 } // namespace BookingSelection

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class TDM;
 class UserInterface;
 
@@ -30,12 +32,21 @@ QString noDataMessage(Activity activity);
 // Where each run leaves a copy of its selection statement (in the current directory).
 QString savedStatementFile();
 
-// Puts the run's selection into Q1, leaves a copy of its statement and counts its
-// rows. With no row the user is told so and 0 comes back. When the selection
-// cannot be run the user sees why and the error is thrown on.
-qint64 prepare(TDM &dm, UserInterface &ui, const TransferScope &scope);
+// Puts the run's selection into Q1 and leaves a copy of its statement. When the
+// copy cannot be written, fails as read() does.
+void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope);
 
-// Opens the prepared selection, to be read forward, row by row; fails as prepare() does.
+// Runs a step that reads the run's bookings. When it fails, the user sees the
+// selection's statement and the error is thrown on.
+void read(TDM &dm, UserInterface &ui, const std::function<void()> &step);
+
+// The number of rows of the prepared selection, counted by the database.
+qint64 countRows(TDM &dm, UserInterface &ui);
+
+// Opens the prepared selection, to be read forward, row by row.
 void open(TDM &dm, UserInterface &ui);
+
+// Tells the user that the period has nothing to transfer.
+void reportNoData(UserInterface &ui, Activity activity);
 
 } // namespace BookingSelection

@@ -146,11 +146,19 @@ QString postRunListing(Activity activity, int repeatNumber)
 
 QString untransferredBookings(Activity activity)
 {
-    return QStringLiteral("SELECT K.CTRL CTRL, K.KONTO KONTO, S.CTRL KONTO_CTRL ") +
-           QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D ") +
+    const bool g = grouped(activity);
+    return QStringLiteral("SELECT K.CTRL CTRL, K.KONTO KONTO, S.CTRL KONTO_CTRL") +
+           (g ? QStringLiteral(", K.DATUMV DATUMV, S.OZNAKA OZNAKA, K.STRAN STRAN, "
+                               "K.VALUTA VALUTA, K.PARTNER PARTNER, ORG.KRT ORGKRT ")
+              : QStringLiteral(" ")) +
+           (g ? QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ")
+              : QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")) +
            QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND K.KONTO=S.CTRL (+) ") + activityCondition(activity) +
-           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + transferCondition(0) +
+           QStringLiteral(" AND K.KONTO=S.CTRL (+) ") +
+           (g ? QString() : QStringLiteral(" AND K.IDPOG=P.IDPOG(+) ")) +
+           QStringLiteral(" AND K.VP=V.SFVP(+) ") + activityCondition(activity) +
+           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") +
+           QStringLiteral(" AND K.OE=ORG.SFORG (+) ") + transferCondition(0) +
            QStringLiteral(" ORDER BY K.CTRL");
 }
 

@@ -23,11 +23,13 @@ QString selection(Activity activity, int repeatNumber);
 // transfer, those of the repeated transfer after a repeat.
 QString postRunListing(Activity activity, int repeatNumber);
 
-// The not yet transferred bookings of the period and activity, in key order, with
-// the chart-of-accounts key of their account: CTRL, KONTO, and KONTO_CTRL, which is
-// empty where the account has no chart-of-accounts row. Those with one are the
-// bookings a new transfer selects (by the selection's own conditions) and stamps;
-// the others no transfer can carry until their account exists.
+// The bookings a new transfer of the activity selects, one row per row of the
+// selection, over the selection's own tables and conditions but with the chart of
+// accounts joined as an outer table, in key order: CTRL, KONTO, and KONTO_CTRL,
+// empty where the account has no chart-of-accounts row (no transfer can carry such
+// a booking until its account exists). For the activities whose selection groups
+// the bookings, also the grouping columns DATUMV, OZNAKA, STRAN, VALUTA, PARTNER
+// and ORGKRT.
 QString untransferredBookings(Activity activity);
 
 } // namespace SelectionStatements

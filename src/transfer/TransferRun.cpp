@@ -137,9 +137,18 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
     };
 
     ReadSnapshot snapshot(m_dm);
-    outcome.rows = BookingSelection::prepare(m_dm, m_ui, scope);
-    if (outcome.rows == 0)
+    BookingSelection::prepare(m_dm, m_ui, scope);
+    // A new transfer reads its bookings once before the selection: the keys it
+    // stamps, the selection's row count, and what it cannot carry.
+    BookingMarking::SelectedBookings selected;
+    if (newTransfer)
+        BookingSelection::read(m_dm, m_ui,
+                               [&] { selected = BookingMarking::selectedBookings(m_dm, scope); });
+    outcome.rows = newTransfer ? selected.rows : BookingSelection::countRows(m_dm, m_ui);
+    if (outcome.rows == 0) {
+        BookingSelection::reportNoData(m_ui, scope.activity);
         return outcome;
+    }
 
     // Taken before any file is touched: a registry that cannot be read refuses the run.
     outcome.transferNumber = TransferRegistry::StevilkaPrenosNov(m_dm);
@@ -148,12 +157,12 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
     QFile errorFile(session().DataPath + QStringLiteral("NAPAKE.TXT"));
     errorFile.remove();
     if (!errorFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return stop(End::FileNotWritable,
-                    QStringLiteral("Ne morem ustvariti seznama napak ") + errorFile.fileName() +
-                        QStringLiteral(": ") + errorFile.errorString());
+        return stop(End::FileNotWritable, QStringLiteral("Ne morem ustvariti seznama napak ") +
+                                              errorFile.fileName() + QStringLiteral(": ") +
+                                              errorFile.errorString());
     ErrorList errors(errorFile);
-    const QList<qint64> keys =
-        newTransfer ? BookingMarking::selectedKeys(m_dm, scope, errors) : QList<qint64>();
+    for (const auto &[key, account] : selected.withoutAccount)
+        errors.bookingWithoutAccount(key, account);
     BookingSelection::open(m_dm, m_ui);
 
     QFile::remove(OutputFiles::backupName(fileName));
@@ -211,8 +220,8 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
                                       delivery.directory, delivery.computer, delivery.domain, m_ui);
 
     if (newTransfer)
-        outcome.stamped =
-            BookingMarking::stampAndRecord(m_dm, m_ui, scope, outcome.transferNumber, keys);
+        outcome.stamped = BookingMarking::stampAndRecord(m_dm, m_ui, scope, outcome.transferNumber,
+                                                         selected.keys);
 
     outcome.end = End::Completed;
     m_dm.DataSource1.setEnabled(true);

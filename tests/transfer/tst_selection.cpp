@@ -163,11 +163,11 @@ void tst_Selection::selectsByActivityAndMode()
     TDM dm;
     RecordingUi ui;
 
-    const qint64 rows = BookingSelection::prepare(dm, ui, {from, to, Activity(activity), repeat});
-    QCOMPARE(rows, texts.size());
+    BookingSelection::prepare(dm, ui, {from, to, Activity(activity), repeat});
+    QCOMPARE(BookingSelection::countRows(dm, ui), texts.size());
     BookingSelection::open(dm, ui);
     QCOMPARE(selectedTexts(dm), texts);
-    QCOMPARE(ui.messages.size(), texts.isEmpty() ? 1 : 0);
+    QCOMPARE(ui.messages, QStringList());
 
     // The copy of the statement is left behind, one line in the code page.
     QFile saved(BookingSelection::savedStatementFile());
@@ -202,7 +202,8 @@ void tst_Selection::groupsAfterRoundingEachBooking()
     TDM dm;
     RecordingUi ui;
 
-    QCOMPARE(BookingSelection::prepare(dm, ui, {from, to, Trading, 0}), 2);
+    BookingSelection::prepare(dm, ui, {from, to, Trading, 0});
+    QCOMPARE(BookingSelection::countRows(dm, ui), 2);
     BookingSelection::open(dm, ui);
     QCOMPARE(dm.Q1.asInteger(QStringLiteral("SFOSB")), 7);
     QCOMPARE(dm.Q1.asFloat(QStringLiteral("BZNESEK")), 0.0); // 0.004 + 0.004 is 0.00, not 0.01
@@ -211,7 +212,8 @@ void tst_Selection::groupsAfterRoundingEachBooking()
 
     // Own portfolio keeps every booking a row of its own.
     db.exec(QStringLiteral("UPDATE KNJIZBE SET DEJAVNOST='L'"));
-    QCOMPARE(BookingSelection::prepare(dm, ui, {from, to, OwnPortfolio, 0}), 3);
+    BookingSelection::prepare(dm, ui, {from, to, OwnPortfolio, 0});
+    QCOMPARE(BookingSelection::countRows(dm, ui), 3);
 }
 
 void tst_Selection::emptySelectionShowsTheActivityMessage_data()
@@ -245,7 +247,9 @@ void tst_Selection::emptySelectionShowsTheActivityMessage()
     RecordingUi ui;
     ui.showProgress(0);
 
-    QCOMPARE(BookingSelection::prepare(dm, ui, {from, to, Activity(activity), 0}), 0);
+    BookingSelection::prepare(dm, ui, {from, to, Activity(activity), 0});
+    QCOMPARE(BookingSelection::countRows(dm, ui), 0);
+    BookingSelection::reportNoData(ui, Activity(activity));
     QCOMPARE(ui.messages, QStringList{message});
     QVERIFY(!ui.progressVisible);
     QVERIFY(!ui.statusVisible);
@@ -266,7 +270,8 @@ void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
     RecordingUi ui;
     ui.showProgress(0);
 
-    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::prepare(dm, ui, {from, to, Custody, 0}));
+    BookingSelection::prepare(dm, ui, {from, to, Custody, 0});
+    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::countRows(dm, ui));
     QCOMPARE(ui.messages.size(), 2);
     QCOMPARE(ui.messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
     QCOMPARE(ui.messages.at(1), dm.Q1.sql());

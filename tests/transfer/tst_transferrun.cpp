@@ -145,6 +145,7 @@ void tst_TransferRun::newTransferOfEachActivity_data()
     QTest::addColumn<QByteArray>("errorList");
     QTest::addColumn<QString>("stamped");
     QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("rows"); // of the selection: bookings, or groups of them
     for (const QString &backend : TestDatabase::backends()) {
         const QByteArray b = backend.toLatin1();
         QTest::newRow(b + " own portfolio")
@@ -156,17 +157,17 @@ void tst_TransferRun::newTransferOfEachActivity_data()
             << QByteArray("Knjizba CTRL=9  KONTO=99  ni v sifkont, ni prenesena !\r\n"
                           "Za krtbnk  CLIENTNO=1002  ne obstaja systwodb_ykoni.dep_inst !\r\n"
                           "Za krtbnk  CLIENTNO=1002  ne obstaja systwodb_ykoni.dep_inst !\r\n")
-            << QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-") << 0;
+            << QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-") << 0 << 3;
         QTest::newRow(b + " trading")
             << backend << 1
             << QByteArray("|LJ|;|7|;|151000|;|10012019|;|10012019|;|10012019|;|10|;||;|978|;|10|;"
                           "||;|1|;|t5|;|400|;||;||\r\n")
-            << QByteArray() << QStringLiteral("1:- 2:- 3:- 4:1 5:1 6:- 9:-") << 0;
+            << QByteArray() << QStringLiteral("1:- 2:- 3:- 4:1 5:1 6:- 9:-") << 0 << 1;
         QTest::newRow(b + " custody")
             << backend << 2
             << QByteArray("|LJ|;|7|;|174601|;|15012019|;|15012019|;|15012019|;||;|5|;|978|;||;"
                           "|5|;|1|;|t6|;|400|;||;||\r\n")
-            << QByteArray() << QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:1 9:-") << 0;
+            << QByteArray() << QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:1 9:-") << 0 << 1;
     }
 }
 
@@ -178,6 +179,7 @@ void tst_TransferRun::newTransferOfEachActivity()
     QFETCH(QByteArray, errorList);
     QFETCH(QString, stamped);
     QFETCH(int, listed);
+    QFETCH(int, rows);
     TestDatabase db(backend);
     addSmallBackOffice(db);
     TDM dm;
@@ -186,6 +188,7 @@ void tst_TransferRun::newTransferOfEachActivity()
     const TransferOutcome outcome = run(dm, ui, Activity(activity));
     QCOMPARE(outcome.end, TransferOutcome::End::Completed);
     QCOMPARE(outcome.transferNumber, 1);
+    QCOMPARE(outcome.rows, rows);
     QCOMPARE(content(file), header + lines);
     QCOMPARE(content(session().DataPath + QStringLiteral("NAPAKE.TXT")), errorList);
     QCOMPARE(stamps(db), stamped);
