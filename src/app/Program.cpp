@@ -5,6 +5,8 @@
 #include "app/StartUp.h"
 #include "app/TForm1.h"
 #include "app/TfGeslo.h"
+#include "delivery/TPrijava.h"
+#include "delivery/Tdostop.h"
 #include "review/TForm4.h"
 
 Program::Program(QStringList parameters) : m_parameters(std::move(parameters))
@@ -13,6 +15,8 @@ Program::Program(QStringList parameters) : m_parameters(std::move(parameters))
     Form1 = std::make_unique<TForm1>(*this);
     Form4 = std::make_unique<TForm4>();
     DM = std::make_unique<TDM>();
+    Prijava = std::make_unique<TPrijava>(Form1.get());
+    dostop = std::make_unique<Tdostop>(*Prijava, Form1.get());
     fGeslo = std::make_unique<TfGeslo>();
     session().OutputFileName = StartUp::initialOutputFileName(m_parameters);
 }

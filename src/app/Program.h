@@ -7,6 +7,8 @@
 class TDM;
 class TForm1;
 class TForm4;
+class TPrijava;
+class Tdostop;
 class TfGeslo;
 
 // The program with its windows: prenosgk [ALIAS [USER [PASSWORD]]]. The windows
@@ -28,10 +30,12 @@ public:
     // Shows the main window; its first activation does the start-up work.
     void show();
 
-    std::unique_ptr<TForm1> Form1;   // main window
-    std::unique_ptr<TForm4> Form4;   // exported data report of the grid's listing
-    std::unique_ptr<TDM> DM;         // data module: the shared queries
-    std::unique_ptr<TfGeslo> fGeslo; // database login dialog
+    std::unique_ptr<TForm1> Form1;     // main window
+    std::unique_ptr<TForm4> Form4;     // exported data report of the grid's listing
+    std::unique_ptr<TDM> DM;           // data module: the shared queries
+    std::unique_ptr<TPrijava> Prijava; // delivery settings
+    std::unique_ptr<Tdostop> dostop;   // access code of the delivery settings
+    std::unique_ptr<TfGeslo> fGeslo;   // database login dialog
 
 private:
     QStringList m_parameters;

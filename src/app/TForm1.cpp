@@ -246,8 +246,7 @@ void TForm1::transfer()
 // The delivery settings, behind their access code.
 void TForm1::PrijavavDOMENO1Click()
 {
-    Tdostop dialog(this);
-    dialog.exec();
+    m_program.dostop->exec();
 }
 
 // The grid shows the data module's listing; the data module exists only once the

@@ -6,7 +6,8 @@
 #include "delivery/TPrijava.h"
 #include "ui_Tdostop.h"
 
-Tdostop::Tdostop(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tdostop>())
+Tdostop::Tdostop(TPrijava &settings, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Tdostop>()), m_settings(settings)
 {
     applyFormFont(this);
     ui->setupUi(this);
@@ -36,8 +37,7 @@ void Tdostop::btnPotrdiClick()
         return;
     }
     setResult(Accepted);
-    TPrijava settings(this);
-    settings.exec();
+    m_settings.exec();
     accept();
 }
 

@@ -11,16 +11,16 @@ class Tdostop;
 // The access dialog "PRIJAVA" in front of the delivery settings. The right access
 // code opens the settings dialog, and the access dialog closes when that one does;
 // any other entry closes it at once, without a word. The main window shows it
-// modally from its menu item "Prijava v DOMENO":
-//
-//     Tdostop dialog(this);
-//     dialog.exec();
+// modally from its menu item "Prijava v DOMENO". Both dialogs live as long as the
+// program; the access dialog opens the settings dialog it is given.
+class TPrijava;
+
 class Tdostop : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tdostop(QWidget *parent = nullptr);
+    explicit Tdostop(TPrijava &settings, QWidget *parent = nullptr);
     ~Tdostop() override;
 
 protected:
@@ -32,4 +32,5 @@ private:
     void btnPotrdiClick();
 
     std::unique_ptr<Ui::Tdostop> ui;
+    TPrijava &m_settings;
 };

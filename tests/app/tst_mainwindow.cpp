@@ -8,6 +8,7 @@
 #include "app/TForm1.h"
 #include "app/TfGeslo.h"
 #include "db/Connection.h"
+#include "delivery/Tdostop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,6 +143,7 @@ private slots:
     void connectionFailureEndsTheProgram_data();
     void connectionFailureEndsTheProgram();
     void progressDisplay();
+    void menuItemOpensTheAccessDialog();
 
 private:
     QStringList m_messages;
@@ -550,6 +552,22 @@ void tst_MainWindow::progressDisplay()
     ui.showError(QStringLiteral("ERROR: relation does not exist"));
     QCOMPARE(m_messages, (QStringList{QStringLiteral("Uspešno prepisanih podatkov=3"),
                                       QStringLiteral("ERROR: relation does not exist")}));
+}
+
+// "Prijava v DOMENO" opens the access code's dialog, the one made at program start.
+void tst_MainWindow::menuItemOpensTheAccessDialog()
+{
+    Program program({});
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            QVERIFY(modal == static_cast<QWidget *>(program.dostop.get()));
+            modal->close();
+        }
+    });
+    program.Form1->findChild<QAction *>(QStringLiteral("PrijavavDOMENO1"))->trigger();
+    QCOMPARE(shown, QStringLiteral("PRIJAVA"));
 }
 
 QTEST_MAIN(tst_MainWindow)

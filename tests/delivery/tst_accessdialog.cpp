@@ -82,7 +82,8 @@ private slots:
 
     void controls()
     {
-        Tdostop dialog;
+        TPrijava settings;
+        Tdostop dialog(settings);
         QCOMPARE(dialog.windowTitle(), s("PRIJAVA"));
         QCOMPARE(control<QLabel>(dialog, "Label1")->text(), s("Geslo za dostop"));
         QCOMPARE(confirmButton(dialog)->text(), s("&Potrdi"));
@@ -110,7 +111,8 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(bool, byEnter);
         QFETCH(bool, accepted);
-        Tdostop dialog;
+        TPrijava settings;
+        Tdostop dialog(settings);
         showActive(dialog);
         QTest::keyClicks(codeEdit(dialog), entry);
         closeModalsWith("btnIzhod");
@@ -126,7 +128,8 @@ private slots:
     // Closed by its frame: no settings dialog and no message.
     void closingByTheFrameCancels()
     {
-        Tdostop dialog;
+        TPrijava settings;
+        Tdostop dialog(settings);
         showActive(dialog);
         closeModalsWith("btnIzhod");
         QTest::keyClicks(codeEdit(dialog), s("ravlik"));
@@ -139,7 +142,8 @@ private slots:
 
     void everyOpeningStartsEmpty()
     {
-        Tdostop dialog;
+        TPrijava settings;
+        Tdostop dialog(settings);
         showActive(dialog);
         QTest::keyClicks(codeEdit(dialog), s("ravl"));
         dialog.hide();
@@ -153,7 +157,8 @@ private slots:
     {
         deliverySettings() =
             DeliverySettings{s("BANKA"), s("\\\\GK"), s("ana"), s("x"), s("\\UVOZ\\"), s("GK.TXT")};
-        Tdostop dialog;
+        TPrijava settings;
+        Tdostop dialog(settings);
         showActive(dialog);
         QTest::keyClicks(codeEdit(dialog), s("ravlik"));
         closeModalsWith("btnPotrdi");
