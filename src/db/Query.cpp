@@ -371,6 +371,17 @@ qint64 Query::asInteger(const QString &field) const
     throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()), m_sql);
 }
 
+qint64 Query::asWholeNumber(const QString &field) const
+{
+    const QVariant v = value(field);
+    bool ok = false;
+    const qint64 whole = v.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = v.toDouble(&ok);
+    return ok ? qint64(real) : 0;
+}
+
 double Query::asFloat(const QString &field) const
 {
     const QVariant v = value(field);

@@ -80,8 +80,10 @@ public:
     bool hasField(const QString &field) const;
     bool isNull(const QString &field) const;
     QVariant value(const QString &field) const;
-    QString asString(const QString &field) const;     // null gives ""
-    qint64 asInteger(const QString &field) const;     // null gives 0
+    QString asString(const QString &field) const; // null gives ""
+    qint64 asInteger(const QString &field) const; // null gives 0
+    // The value as a whole number, 0 when it is empty or cannot be read as a number.
+    qint64 asWholeNumber(const QString &field) const;
     double asFloat(const QString &field) const;       // null gives 0
     QDateTime asDateTime(const QString &field) const; // null gives 30 December 1899
     // The date of asDateTime(), without the local-time conversion a date and time

@@ -96,6 +96,8 @@ SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope)
         }
         if (!twin)
             selected.keys << key;
+        selected.persons << q2.asWholeNumber(QStringLiteral("PARTNER"))
+                         << q2.asWholeNumber(QStringLiteral("SFOSBIZD"));
         if (scope.activity == OwnPortfolio)
             ++selected.rows;
         else

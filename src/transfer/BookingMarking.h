@@ -3,6 +3,7 @@
 #include "transfer/BookingSelection.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -28,6 +29,8 @@ struct SelectedBookings
     // can carry, because their account has no chart-of-accounts row: they stay
     // unstamped and go with a later run once their account exists.
     QList<std::pair<QString, QString>> withoutAccount;
+    // The persons the export of these bookings looks up: partners and issuers.
+    QSet<qint64> persons;
 };
 
 SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope);

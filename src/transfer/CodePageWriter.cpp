@@ -8,7 +8,8 @@
 bool CodePageWriter::writeLine(const QString &line)
 {
     bool lossy = false;
-    const QByteArray bytes = CodePage::encode(line, &lossy) + "\r\n";
+    QByteArray bytes = CodePage::encode(line, &lossy);
+    bytes.append("\r\n", 2);
     if (m_device.write(bytes) != bytes.size()) {
         const auto *file = qobject_cast<const QFileDevice *>(&m_device);
         throw AppError(QStringLiteral("Ne morem pisati v datoteko %1\n%2")

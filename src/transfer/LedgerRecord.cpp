@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -18,21 +17,6 @@ void increment(QByteArray &digits)
         digits[i] = '0';
     }
     digits.prepend('1');
-}
-
-QByteArray withoutLeadingZeros(const QByteArray &digits)
-{
-    qsizetype first = 0;
-    while (first < digits.size() && digits.at(first) == '0')
-        ++first;
-    return digits.mid(first);
-}
-
-QByteArray withoutTrailingZeros(QByteArray digits)
-{
-    while (digits.endsWith('0'))
-        digits.chop(1);
-    return digits;
 }
 
 // The magnitude in hundredths, rounded half away from zero, as a string of at
@@ -77,38 +61,38 @@ QString headerLine()
 
 QString dataLine(const LedgerValues &v, const QString &decimalSeparator)
 {
-    const std::array<QString, 16> fields = {
-        v.agencija,
-        v.partner,
-        v.konto,
-        formatDate(v.datDok),
-        formatDate(v.datKnj),
-        formatDate(v.datVal),
-        formatAmount(v.breme, decimalSeparator),
-        formatAmount(v.dobro, decimalSeparator),
-        v.sifVal,
-        formatAmount(v.bremeVal, decimalSeparator),
-        formatAmount(v.dobroVal, decimalSeparator),
-        DvojnaCrta(QString::number(v.stevTem)),
-        DvojnaCrta(v.opis),
-        v.vpo,
-        QString(),
-        QString(),
-    };
     QString line;
-    line.reserve(160 + v.opis.size());
-    for (const QString &field : fields) {
+    line.reserve(160 + v.opis.size() + v.agencija.size());
+    const auto field = [&line](const QString &value) {
         if (!line.isEmpty())
             line += QLatin1Char(';');
         line += QLatin1Char('|');
-        line += field;
+        line += value;
         line += QLatin1Char('|');
-    }
+    };
+    field(v.agencija);
+    field(v.partner);
+    field(v.konto);
+    field(formatDate(v.datDok));
+    field(formatDate(v.datKnj));
+    field(formatDate(v.datVal));
+    field(formatAmount(v.breme, decimalSeparator));
+    field(formatAmount(v.dobro, decimalSeparator));
+    field(v.sifVal);
+    field(formatAmount(v.bremeVal, decimalSeparator));
+    field(formatAmount(v.dobroVal, decimalSeparator));
+    field(DvojnaCrta(QString::number(v.stevTem)));
+    field(DvojnaCrta(v.opis));
+    field(v.vpo);
+    field(QString()); // AKCIJA
+    field(QString()); // NAMEN
     return line;
 }
 
 QString DvojnaCrta(const QString &text)
 {
+    if (!text.contains(QLatin1Char('|')))
+        return text;
     QString doubled = text;
     doubled.replace(QLatin1Char('|'), QStringLiteral("||"));
     return doubled;
@@ -139,17 +123,23 @@ QString formatAmount(double value, const QString &decimalSeparator)
     if (value == 0)
         return QString(); // one side of nearly every line
     const QByteArray hundredths = decimalHundredths(value);
-    const QByteArray integerDigits = withoutLeadingZeros(hundredths.chopped(2));
-    const QByteArray decimals = withoutTrailingZeros(hundredths.right(2));
-    if (integerDigits.isEmpty() && decimals.isEmpty())
+    const qsizetype point = hundredths.size() - 2;
+    qsizetype first = 0; // no leading zeros
+    while (first < point && hundredths.at(first) == '0')
+        ++first;
+    qsizetype decimals = 2; // no trailing zeros
+    while (decimals > 0 && hundredths.at(point + decimals - 1) == '0')
+        --decimals;
+    if (first == point && decimals == 0)
         return QString();
 
     QString result;
+    result.reserve(point - first + decimals + 2);
     if (value < 0)
         result += QLatin1Char('-');
-    result += QLatin1String(integerDigits);
-    if (!decimals.isEmpty())
-        result += decimalSeparator + QLatin1String(decimals);
+    result += QLatin1String(hundredths.constData() + first, point - first);
+    if (decimals > 0)
+        result += decimalSeparator + QLatin1String(hundredths.constData() + point, decimals);
     return result;
 }
 

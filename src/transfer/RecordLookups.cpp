@@ -1,5 +1,6 @@
 #include "transfer/RecordLookups.h"
 
+#include "app/AppError.h"
 #include "app/Session.h"
 #include "app/UserInterface.h"
 #include "db/DbError.h"
@@ -23,6 +24,23 @@ void putStatement(Query &query, const QString &statement)
     query.setForwardOnly(false);
     query.clearSql();
     query.addSql(statement);
+}
+
+// Runs a statement for each few hundred of the numbers, with the numbers in its
+// IN list (they are the database's own), and hands every row to the reader.
+template <typename Reader>
+void askInBatches(Query &spare, const QString &statement, const QList<qint64> &numbers, Reader read)
+{
+    constexpr qsizetype batch = 500;
+    for (qsizetype start = 0; start < numbers.size(); start += batch) {
+        QStringList list;
+        for (qsizetype i = start; i < std::min(start + batch, numbers.size()); ++i)
+            list << QString::number(numbers.at(i));
+        putStatement(spare, statement + list.join(QLatin1Char(',')) + QStringLiteral(")"));
+        for (spare.open(); !spare.eof(); spare.next())
+            read(spare);
+    }
+    spare.close();
 }
 
 } // namespace
@@ -51,6 +69,35 @@ Person PersonLookup::find(qint64 number)
 QString PersonLookup::statementFor(qint64 number)
 {
     return personStatement + QString::number(number);
+}
+
+void PersonLookup::preload(Query &spare, const QSet<qint64> &numbers)
+{
+    QList<qint64> wanted;
+    for (const qint64 number : numbers)
+        if (!m_known.contains(number))
+            wanted << number;
+    QHash<qint64, Person> found;
+    try {
+        askInBatches(spare, QStringLiteral("SELECT SFOSB, SFSOS, KRTBNK FROM OSB WHERE SFOSB IN ("),
+                     wanted, [&found](const Query &row) {
+                         const qint64 number = row.asWholeNumber(QStringLiteral("SFOSB"));
+                         if (!found.contains(number)) // the first row, as find() takes it
+                             found.insert(number, {row.asString(QStringLiteral("SFSOS")),
+                                                   row.asString(QStringLiteral("KRTBNK"))});
+                     });
+    } catch (const AppError &) {
+        spare.close();
+        return;
+    }
+    for (const qint64 number : wanted)
+        m_known.insert(number, found.value(number));
+}
+
+const Person *PersonLookup::known(qint64 number) const
+{
+    const auto it = m_known.constFind(number);
+    return it == m_known.cend() ? nullptr : &*it;
 }
 
 CurrencyLookup::CurrencyLookup(Query &query) : m_query(query)
@@ -85,13 +132,42 @@ ClientRegister::ClientRegister(Query &query, UserInterface &ui, ErrorList &error
     putStatement(m_query, registerStatement + QStringLiteral(":CLIENTNO"));
 }
 
-QString ClientRegister::IzRegistra(const QString &clientNumber)
+qint64 ClientRegister::clientNumberOf(const QString &clientNumber)
 {
     bool ok = false;
-    qint64 number = clientNumber.toLongLong(&ok);
-    if (!ok)
-        number = 0;
-    const std::optional<QString> code = find(number);
+    const qint64 number = clientNumber.toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+void ClientRegister::preload(Query &spare, const QSet<qint64> &clientNumbers)
+{
+    QList<qint64> wanted;
+    for (const qint64 number : clientNumbers)
+        if (!m_known.contains(number))
+            wanted << number;
+    QHash<qint64, QString> found;
+    try {
+        askInBatches(
+            spare,
+            QStringLiteral("SELECT CLIENTNO, DEP_INST FROM systwodb_ykoni WHERE CLIENTNO IN ("),
+            wanted, [&found](const Query &row) {
+                const qint64 number = row.asWholeNumber(QStringLiteral("CLIENTNO"));
+                if (!found.contains(number)) // the first row, as find() takes it
+                    found.insert(number, row.asString(QStringLiteral("DEP_INST")));
+            });
+    } catch (const AppError &) {
+        spare.close();
+        return;
+    }
+    for (const qint64 number : wanted) {
+        const auto it = found.constFind(number);
+        m_known.insert(number, it == found.cend() ? std::optional<QString>() : *it);
+    }
+}
+
+QString ClientRegister::IzRegistra(const QString &clientNumber)
+{
+    const std::optional<QString> code = find(clientNumberOf(clientNumber));
     if (!code) {
         m_errors.missingRegisterEntry(clientNumber);
         return QString();

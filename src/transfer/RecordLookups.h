@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -34,6 +35,14 @@ public:
     // The statement for this number, as the user sees it in a message.
     static QString statementFor(qint64 number);
 
+    // Asks for these persons ahead, a few hundred a statement on the spare query,
+    // instead of one round trip a person: the answers are those find() would give.
+    // When that fails nothing more is kept, and each person is asked on its own.
+    void preload(Query &spare, const QSet<qint64> &numbers);
+
+    // The person when already known, without asking.
+    const Person *known(qint64 number) const;
+
 private:
     Query &m_query;
     QHash<qint64, Person> m_known;
@@ -66,6 +75,14 @@ public:
     QString IzRegistra(const QString &clientNumber);
 
     static QString statementFor(qint64 clientNumber);
+
+    // The client number as the register is asked for it: 0 when it is not an integer.
+    static qint64 clientNumberOf(const QString &clientNumber);
+
+    // Asks for these clients ahead, as PersonLookup::preload() does for persons.
+    // Nothing goes to the error list here: a client without a register row is told
+    // there each time a row asks for it.
+    void preload(Query &spare, const QSet<qint64> &clientNumbers);
 
 private:
     std::optional<QString> find(qint64 clientNumber);

@@ -10,18 +10,6 @@
 
 namespace {
 
-// The value of a numeric column as a whole number; 0 when it is empty or not a number.
-qint64 wholeNumber(const Query &row, const QString &field)
-{
-    const QVariant value = row.value(field);
-    bool ok = false;
-    const qint64 whole = value.toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double real = value.toDouble(&ok);
-    return ok ? qint64(real) : 0;
-}
-
 QDate dateOf(const Query &row, const QString &field)
 {
     return row.asDate(field);
@@ -82,20 +70,30 @@ LedgerValues RecordMapper::map(const Query &row)
     v.dobroVal = row.asFloat(QStringLiteral("DZNESEK"));
     v.stevTem = m_transferNumber;
     v.opis = row.asString(QStringLiteral("TEXT"));
-    v.vpo = wholeNumber(row, QStringLiteral("KNJIZBE_IDPOG")) == separateRegisterContract
+    v.vpo = row.asWholeNumber(QStringLiteral("KNJIZBE_IDPOG")) == separateRegisterContract
                 ? QStringLiteral("412")
                 : m_vpo;
 
     // The order of the look-ups is the order of their lines in the error list.
-    Person person = personOfRow(wholeNumber(row, QStringLiteral("SFOSB")));
+    Person person = personOfRow(row.asWholeNumber(QStringLiteral("SFOSB")));
     v.sifVal = m_currencies.numericCode(row.asString(QStringLiteral("VALUTA")));
     if (row.asString(QStringLiteral("SALDAKONTEN")).toUpper() == QLatin1String("I"))
-        person = issuerOf(wholeNumber(row, QStringLiteral("SFOSBIZD")));
+        person = issuerOf(row.asWholeNumber(QStringLiteral("SFOSBIZD")));
     // Own portfolio and custody check the person who finally stands on the line.
     if (m_activity == OwnPortfolio || m_activity == Custody)
         m_register.IzRegistra(person.clientNumber);
     checkPartner(row, v.konto, person);
     return v;
+}
+
+void RecordMapper::preload(Query &spare, const QSet<qint64> &persons)
+{
+    m_persons.preload(spare, persons);
+    QSet<qint64> clients;
+    for (const qint64 number : persons)
+        if (const Person *person = m_persons.known(number))
+            clients << ClientRegister::clientNumberOf(person->clientNumber);
+    m_register.preload(spare, clients);
 }
 
 // The booking's person; for the own portfolio also checked against the register.

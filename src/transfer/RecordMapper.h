@@ -27,6 +27,10 @@ public:
     // fails the user is shown which, and the DbError goes on: the run must end.
     LedgerValues map(const Query &row);
 
+    // Asks for the persons that the rows will name, and for their clients in the
+    // register, ahead on the spare query (see PersonLookup::preload()).
+    void preload(Query &spare, const QSet<qint64> &persons);
+
 private:
     Person personOfRow(qint64 number);
     Person issuerOf(qint64 number);

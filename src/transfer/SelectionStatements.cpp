@@ -147,9 +147,10 @@ QString postRunListing(Activity activity, int repeatNumber)
 QString untransferredBookings(Activity activity)
 {
     const bool g = grouped(activity);
-    return QStringLiteral("SELECT K.CTRL CTRL, K.KONTO KONTO, S.CTRL KONTO_CTRL") +
+    return QStringLiteral("SELECT K.CTRL CTRL, K.KONTO KONTO, S.CTRL KONTO_CTRL, ") +
+           QStringLiteral("K.PARTNER PARTNER, V.SFOSBIZD SFOSBIZD") +
            (g ? QStringLiteral(", K.DATUMV DATUMV, S.OZNAKA OZNAKA, K.STRAN STRAN, "
-                               "K.VALUTA VALUTA, K.PARTNER PARTNER, ORG.KRT ORGKRT ")
+                               "K.VALUTA VALUTA, ORG.KRT ORGKRT ")
               : QStringLiteral(" ")) +
            (g ? QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ")
               : QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")) +

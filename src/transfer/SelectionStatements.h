@@ -25,11 +25,11 @@ QString postRunListing(Activity activity, int repeatNumber);
 
 // The bookings a new transfer of the activity selects, one row per row of the
 // selection, over the selection's own tables and conditions but with the chart of
-// accounts joined as an outer table, in key order: CTRL, KONTO, and KONTO_CTRL,
-// empty where the account has no chart-of-accounts row (no transfer can carry such
-// a booking until its account exists). For the activities whose selection groups
-// the bookings, also the grouping columns DATUMV, OZNAKA, STRAN, VALUTA, PARTNER
-// and ORGKRT.
+// accounts joined as an outer table, in key order: CTRL, KONTO, KONTO_CTRL (empty
+// where the account has no chart-of-accounts row: no transfer can carry such a
+// booking until its account exists), and the persons the export looks up, PARTNER
+// and SFOSBIZD. For the activities whose selection groups the bookings, also the
+// other grouping columns DATUMV, OZNAKA, STRAN, VALUTA and ORGKRT.
 QString untransferredBookings(Activity activity);
 
 } // namespace SelectionStatements

@@ -185,6 +185,7 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
     ledger.writeHeader();
 
     RecordMapper mapper(m_dm, m_ui, errors, scope.activity, outcome.transferNumber);
+    mapper.preload(m_dm.Q2, selected.persons);
     m_ui.showStatus(QStringLiteral("Poteka prepis v tekst datoteko..."));
     m_ui.processPendingMessages();
     qint64 k = 1;
