@@ -16,8 +16,8 @@
 
 namespace {
 
-// Keys per UPDATE: short statements, and a month of bookings in a few thousand of them.
-constexpr qsizetype batchSize = 500;
+// Keys per UPDATE: as many as an IN list may hold on every server (Oracle takes 1,000).
+constexpr qsizetype batchSize = 1000;
 
 void openForward(Query &q, const QString &statement, const TransferScope &scope)
 {

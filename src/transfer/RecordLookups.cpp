@@ -26,12 +26,12 @@ void putStatement(Query &query, const QString &statement)
     query.addSql(statement);
 }
 
-// Runs a statement for each few hundred of the numbers, with the numbers in its
+// Runs a statement for each thousand of the numbers, with the numbers in its
 // IN list (they are the database's own), and hands every row to the reader.
 template <typename Reader>
 void askInBatches(Query &spare, const QString &statement, const QList<qint64> &numbers, Reader read)
 {
-    constexpr qsizetype batch = 500;
+    constexpr qsizetype batch = 1000; // what an IN list may hold on every server
     for (qsizetype start = 0; start < numbers.size(); start += batch) {
         QStringList list;
         for (qsizetype i = start; i < std::min(start + batch, numbers.size()); ++i)

@@ -35,7 +35,7 @@ public:
     // The statement for this number, as the user sees it in a message.
     static QString statementFor(qint64 number);
 
-    // Asks for these persons ahead, a few hundred a statement on the spare query,
+    // Asks for these persons ahead, a thousand a statement on the spare query,
     // instead of one round trip a person: the answers are those find() would give.
     // When that fails nothing more is kept, and each person is asked on its own.
     void preload(Query &spare, const QSet<qint64> &numbers);
