@@ -1,5 +1,6 @@
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
+#include "WindowTest.h"
 
 #include "app/Clock.h"
 #include "app/DataModule.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -57,23 +56,13 @@ private slots:
     void izpisPreviewsTheListing();
 
 private:
-    std::unique_ptr<Program> start(const TestDatabase &db);
-
     QStringList m_messages;
-    QTemporaryDir *m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WindowTest::Session> m_session;
 };
 
+using namespace WindowTest;
+
 namespace {
-
-const QDate from(2019, 1, 1);
-const QDate to(2019, 1, 31);
-const QString refused = QStringLiteral("Prijava na racunalnik  ni uspela!");
-
-template <typename T = QWidget> T *control(Program &program, const char *name)
-{
-    return program.Form1->findChild<T *>(QLatin1String(name));
-}
 
 QTableView *grid(Program &program)
 {
@@ -88,18 +77,6 @@ QString number(Program &program)
 int activity(Program &program)
 {
     return control<RadioGroup>(program, "rgDejavnost")->itemIndex();
-}
-
-void click(Program &program, const char *button)
-{
-    QTest::mouseClick(control<QPushButton>(program, button), Qt::LeftButton);
-}
-
-void chooseActivity(Program &program, int index)
-{
-    control<RadioGroup>(program, "rgDejavnost")
-        ->findChild<QAbstractButton *>(QStringLiteral("rgDejavnostItem%1").arg(index))
-        ->click();
 }
 
 // A new transfer of the activity over January 2019, from the window.
@@ -164,44 +141,17 @@ void doubleClickCurrentRow(Program &program)
 
 void tst_HistoryPanel::init()
 {
-    resetSession();
-    Clock::setFixed(QDateTime(QDate(2019, 2, 3), QTime(9, 30)));
-    m_messages.clear();
-    MessageBox::recordInstead(&m_messages);
-    m_workDir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    m_session = std::make_unique<WindowTest::Session>(m_messages);
 }
 
 void tst_HistoryPanel::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
-    MessageBox::recordInstead(nullptr);
-    Clock::setFixed({});
+    m_session.reset();
 }
 
 void tst_HistoryPanel::backendData()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
-
-std::unique_ptr<Program> tst_HistoryPanel::start(const TestDatabase &db)
-{
-    const TestDatabase::Server server = TestDatabase::postgresServer();
-    auto program = std::make_unique<Program>(QStringList{db.alias(), server.user, server.password});
-    program->show();
-    if (!QTest::qWaitFor([] { return !session().FirstActivation; }))
-        return nullptr;
-    // The period of the bookings, set as the program sets dates: no change by hand.
-    for (auto [name, date] : {std::pair{"Datum1", from}, std::pair{"Datum2", to}}) {
-        auto *picker = control<QDateEdit>(*program, name);
-        const QSignalBlocker quiet(picker);
-        picker->setDate(date);
-    }
-    return program;
+    backendRows();
 }
 
 void tst_HistoryPanel::panelOpensAndCloses()

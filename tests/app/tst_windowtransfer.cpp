@@ -1,5 +1,6 @@
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
+#include "WindowTest.h"
 
 #include "app/Clock.h"
 #include "app/MessageBox.h"
@@ -10,14 +11,12 @@
 #include "db/Connection.h"
 
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,76 +39,38 @@ private slots:
     void konecDuringTheRunStopsItAndThenEndsTheProgram();
 
 private:
-    std::unique_ptr<Program> start(const TestDatabase &db);
-
     QStringList m_messages;
-    QTemporaryDir *m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<WindowTest::Session> m_session;
 };
+
+using namespace WindowTest;
 
 namespace {
 
-template <typename T = QWidget> T *control(Program &program, const char *name)
-{
-    return program.Form1->findChild<T *>(QLatin1String(name));
-}
-
-void chooseActivity(Program &program, int index)
-{
-    control<RadioGroup>(program, "rgDejavnost")
-        ->findChild<QAbstractButton *>(QStringLiteral("rgDejavnostItem%1").arg(index))
-        ->click();
-}
-
 void clickTransfer(Program &program)
 {
-    QTest::mouseClick(control<QPushButton>(program, "btnPrenosMesecnih"), Qt::LeftButton);
+    click(program, "btnPrenosMesecnih");
 }
 
 const char *const lockedControls[] = {"btnPrenosMesecnih", "Datum1",       "Datum2",
                                       "rgDejavnost",       "DBGrid1",      "Button1",
                                       "btnPonovi",         "btnZgodovina", "MainMenu1"};
 
-const QString refused = QStringLiteral("Prijava na racunalnik  ni uspela!");
-
 } // namespace
 
 void tst_WindowTransfer::init()
 {
-    resetSession();
-    Clock::setFixed(QDateTime(QDate(2019, 2, 3), QTime(9, 30)));
-    m_messages.clear();
-    MessageBox::recordInstead(&m_messages);
-    m_workDir = new QTemporaryDir;
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    m_session = std::make_unique<WindowTest::Session>(m_messages);
 }
 
 void tst_WindowTransfer::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
-    MessageBox::recordInstead(nullptr);
-    Clock::setFixed({});
+    m_session.reset();
 }
 
 void tst_WindowTransfer::backendData()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
-
-std::unique_ptr<Program> tst_WindowTransfer::start(const TestDatabase &db)
-{
-    const TestDatabase::Server server = TestDatabase::postgresServer();
-    auto program = std::make_unique<Program>(QStringList{db.alias(), server.user, server.password});
-    program->show();
-    if (!QTest::qWaitFor([] { return !session().FirstActivation; }))
-        return nullptr;
-    control<QDateEdit>(*program, "Datum1")->setDate(QDate(2019, 1, 1));
-    control<QDateEdit>(*program, "Datum2")->setDate(QDate(2019, 1, 31));
-    return program;
+    backendRows();
 }
 
 void tst_WindowTransfer::runsAndShowsItsResult()
