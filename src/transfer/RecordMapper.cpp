@@ -75,10 +75,15 @@ LedgerValues RecordMapper::map(const Query &row)
                 : m_vpo;
 
     // The order of the look-ups is the order of their lines in the error list.
-    Person person = personOfRow(row.asWholeNumber(QStringLiteral("SFOSB")));
+    const qint64 partner = row.asWholeNumber(QStringLiteral("SFOSB"));
+    Person person = lookUpPerson(partner, QStringLiteral("Napaka v tabeli OSB") + QChar(13) +
+                                              PersonLookup::statementFor(partner));
     v.sifVal = m_currencies.numericCode(row.asString(QStringLiteral("VALUTA")));
-    if (row.asString(QStringLiteral("SALDAKONTEN")).toUpper() == QLatin1String("I"))
-        person = issuerOf(row.asWholeNumber(QStringLiteral("SFOSBIZD")));
+    // On an issuer's account the issuer of the security stands in for the person.
+    if (row.asString(QStringLiteral("SALDAKONTEN")).toUpper() == QLatin1String("I")) {
+        const qint64 issuer = row.asWholeNumber(QStringLiteral("SFOSBIZD"));
+        person = lookUpPerson(issuer, PersonLookup::statementFor(issuer));
+    }
     // Own portfolio and custody check the person who finally stands on the line.
     if (m_activity == OwnPortfolio || m_activity == Custody)
         m_register.IzRegistra(person.clientNumber);
@@ -96,8 +101,9 @@ void RecordMapper::preload(Query &spare, const QSet<qint64> &persons)
     m_register.preload(spare, clients);
 }
 
-// The booking's person; for the own portfolio also checked against the register.
-Person RecordMapper::personOfRow(qint64 number)
+// A person of the row, for the own portfolio also checked against the register.
+// When a statement fails the user sees the failure's text and the error goes on.
+Person RecordMapper::lookUpPerson(qint64 number, const QString &failure)
 {
     try {
         const Person person = m_persons.find(number);
@@ -105,22 +111,7 @@ Person RecordMapper::personOfRow(qint64 number)
             m_register.IzRegistra(person.clientNumber);
         return person;
     } catch (const DbError &) {
-        m_ui.showMessage(QStringLiteral("Napaka v tabeli OSB") + QChar(13) +
-                         PersonLookup::statementFor(number));
-        throw;
-    }
-}
-
-// On an issuer's account the issuer of the security stands in for the person.
-Person RecordMapper::issuerOf(qint64 number)
-{
-    try {
-        const Person issuer = m_persons.find(number);
-        if (m_activity == OwnPortfolio)
-            m_register.IzRegistra(issuer.clientNumber);
-        return issuer;
-    } catch (const DbError &) {
-        m_ui.showMessage(PersonLookup::statementFor(number));
+        m_ui.showMessage(failure);
         throw;
     }
 }

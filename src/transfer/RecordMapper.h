@@ -32,8 +32,7 @@ public:
     void preload(Query &spare, const QSet<qint64> &persons);
 
 private:
-    Person personOfRow(qint64 number);
-    Person issuerOf(qint64 number);
+    Person lookUpPerson(qint64 number, const QString &failure);
     void checkPartner(const Query &row, const QString &account, const Person &person);
 
     UserInterface &m_ui;
