@@ -30,7 +30,14 @@ public:
     {
         Connection::beginReadSnapshot(session().DatabaseAlias);
     }
-    ~ReadSnapshot() { end(); }
+    ~ReadSnapshot()
+    {
+        try {
+            end();
+        } catch (const AppError &) {
+            // A connection lost on the way: the server ends the transaction with it.
+        }
+    }
     ReadSnapshot(const ReadSnapshot &) = delete;
     ReadSnapshot &operator=(const ReadSnapshot &) = delete;
 
