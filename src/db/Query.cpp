@@ -128,6 +128,16 @@ void Query::addSql(const QString &text)
     m_sql += text;
 }
 
+void Query::setStatement(const QString &alias, const QString &statement)
+{
+    close();
+    setDatabaseName(alias);
+    setRequestLive(false);
+    setForwardOnly(false);
+    clearSql();
+    addSql(statement);
+}
+
 void Query::setDate(const QString &name, const QDate &date)
 {
     m_params.insert(name.toUpper(), date);

@@ -53,6 +53,11 @@ public:
 
     void clearSql();
     void addSql(const QString &text);
+
+    // The convention in one call: closes the query, names the connection, asks for
+    // a result read whole and not live, and puts the statement in (its parameters
+    // are set afterwards).
+    void setStatement(const QString &alias, const QString &statement);
     const QString &sql() const { return m_sql; }
 
     // Named parameters (":DATUM1" in the text); a name may occur several times.

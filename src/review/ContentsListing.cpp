@@ -14,12 +14,7 @@ namespace {
 Activity detectActivity(TDM &dm, int transfer)
 {
     Query &q = dm.Q1;
-    q.close();
-    q.setDatabaseName(session().DatabaseAlias);
-    q.setRequestLive(false);
-    q.setForwardOnly(false);
-    q.clearSql();
-    q.addSql(ContentsStatements::activityDetection(transfer));
+    q.setStatement(session().DatabaseAlias, ContentsStatements::activityDetection(transfer));
     q.open();
     if (q.eof())
         return Trading;
@@ -27,29 +22,16 @@ Activity detectActivity(TDM &dm, int transfer)
                                        q.asString(QStringLiteral("D2")));
 }
 
-void setDisplays(ListingModel &grid)
-{
-    grid.clearFieldDisplays();
-    grid.setFieldDisplay(QStringLiteral("DATUMK"), {10, QString(), QString()});
-    grid.setFieldDisplay(QStringLiteral("KONTO"), {8, QString(), QStringLiteral("konto")});
-    for (const char *amount : {"BZNESEK", "DZNESEK", "BZNESEKSIT", "DZNESEKSIT"})
-        grid.setFieldDisplay(QLatin1String(amount), {13, QStringLiteral("####0.00"), QString()});
-}
-
 // The listing of the transfer in the grid, filtered by the registry's period.
 int openListing(TDM &dm, Activity activity, const ContentsListing::Transfer &transfer)
 {
     Query &q = dm.Q1;
-    q.close();
-    q.setDatabaseName(session().DatabaseAlias);
-    q.setRequestLive(false);
-    q.clearSql();
-    q.addSql(ContentsStatements::listing(activity, transfer.number));
+    q.setStatement(session().DatabaseAlias, ContentsStatements::listing(activity, transfer.number));
     q.setDate(QStringLiteral("DATUM1"), transfer.from);
     q.setDate(QStringLiteral("DATUM2"), transfer.to);
     ListingModel &grid = dm.DataSource1.model();
     q.openInto(grid);
-    setDisplays(grid);
+    grid.showAsBookingListing();
     grid.fetchAll();
     return grid.rowCount();
 }

@@ -15,11 +15,7 @@ QString statement()
 void open(TDM &dm)
 {
     Query &q = dm.Q1;
-    q.close();
-    q.setDatabaseName(session().DatabaseAlias);
-    q.setRequestLive(false);
-    q.clearSql();
-    q.addSql(statement());
+    q.setStatement(session().DatabaseAlias, statement());
     ListingModel &grid = dm.DataSource1.model();
     q.openInto(grid);
     // The registry's fields are shown as they come; nothing of an earlier listing stays.

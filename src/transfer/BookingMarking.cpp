@@ -21,12 +21,8 @@ constexpr qsizetype batchSize = 1000;
 
 void openForward(Query &q, const QString &statement, const TransferScope &scope)
 {
-    q.close();
-    q.setDatabaseName(session().DatabaseAlias);
-    q.setRequestLive(false);
+    q.setStatement(session().DatabaseAlias, statement);
     q.setForwardOnly(true);
-    q.clearSql();
-    q.addSql(statement);
     q.setDate(QStringLiteral("DATUM1"), scope.from);
     q.setDate(QStringLiteral("DATUM2"), scope.to);
     q.open();
@@ -61,12 +57,7 @@ void stamp(Query &q2, int number, const QList<qint64> &keys)
     for (qsizetype start = 0; start < keys.size(); start += batchSize) {
         const auto first = keys.cbegin() + start;
         const auto last = keys.cbegin() + std::min(start + batchSize, keys.size());
-        q2.close();
-        q2.setDatabaseName(session().DatabaseAlias);
-        q2.setRequestLive(false);
-        q2.setForwardOnly(false);
-        q2.clearSql();
-        q2.addSql(markingStatement(number, first, last));
+        q2.setStatement(session().DatabaseAlias, markingStatement(number, first, last));
         q2.exec();
     }
 }

@@ -71,12 +71,9 @@ void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope)
     ui.processPendingMessages();
 
     Query &q = dm.Q1;
-    q.close();
-    q.setDatabaseName(session().DatabaseAlias);
-    q.setRequestLive(false);
+    q.setStatement(session().DatabaseAlias,
+                   SelectionStatements::selection(scope.activity, scope.repeatNumber));
     q.setForwardOnly(true);
-    q.clearSql();
-    q.addSql(SelectionStatements::selection(scope.activity, scope.repeatNumber));
     q.setDate(QStringLiteral("DATUM1"), scope.from);
     q.setDate(QStringLiteral("DATUM2"), scope.to);
     // Saved before it runs, so that the copy also shows a statement that fails.

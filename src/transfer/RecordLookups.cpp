@@ -18,12 +18,7 @@ const QString currencyStatement =
 
 void putStatement(Query &query, const QString &statement)
 {
-    query.close();
-    query.setDatabaseName(session().DatabaseAlias);
-    query.setRequestLive(false);
-    query.setForwardOnly(false);
-    query.clearSql();
-    query.addSql(statement);
+    query.setStatement(session().DatabaseAlias, statement);
 }
 
 // Runs a statement for each thousand of the numbers, with the numbers in its

@@ -15,12 +15,8 @@ const QString registryTable = QStringLiteral("PRENOSGKNOV");
 
 void putStatement(Query &query, const QString &statement, bool live)
 {
-    query.close();
-    query.setDatabaseName(session().DatabaseAlias);
+    query.setStatement(session().DatabaseAlias, statement);
     query.setRequestLive(live);
-    query.setForwardOnly(false);
-    query.clearSql();
-    query.addSql(statement);
 }
 
 enum class TableState

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/FileDelivery.h"
+#include "review/Sume.h"
 #include "transfer/BookingMarking.h"
 #include "transfer/ErrorList.h"
 #include "transfer/LedgerFile.h"
@@ -82,11 +83,7 @@ const TableCheck *failingTableCheck(TDM &dm)
     for (const TableCheck &check : checks) {
         Query &q = dm.*check.query;
         try {
-            q.close();
-            q.setDatabaseName(session().DatabaseAlias);
-            q.setForwardOnly(false);
-            q.clearSql();
-            q.addSql(check.statement);
+            q.setStatement(session().DatabaseAlias, check.statement);
             q.open();
             q.close();
         } catch (const AppError &) {
@@ -96,37 +93,19 @@ const TableCheck *failingTableCheck(TDM &dm)
     return nullptr;
 }
 
-void applyListingDisplay(ListingModel &model)
-{
-    const FieldDisplay amount{13, QStringLiteral("####0.00"), QString()};
-    model.clearFieldDisplays();
-    model.setFieldDisplay(QStringLiteral("DATUMK"), {10, QString(), QString()});
-    model.setFieldDisplay(QStringLiteral("KONTO"), {8, QString(), QStringLiteral("konto")});
-    model.setFieldDisplay(QStringLiteral("IDMASTER"), {9, QString(), QString()});
-    for (const char *field : {"BZNESEKSIT", "DZNESEKSIT", "BZNESEK", "DZNESEK"})
-        model.setFieldDisplay(QLatin1String(field), amount);
-}
-
 // The listing the grid shows after the run, positioned on its last row.
 void openPostRunListing(TDM &dm, const TransferScope &scope)
 {
     Query &q1 = dm.Q1;
-    q1.close();
-    q1.setDatabaseName(session().DatabaseAlias);
-    q1.setRequestLive(false);
-    q1.setForwardOnly(false);
-    q1.clearSql();
-    q1.addSql(SelectionStatements::postRunListing(scope.activity, scope.repeatNumber));
+    q1.setStatement(session().DatabaseAlias,
+                    SelectionStatements::postRunListing(scope.activity, scope.repeatNumber));
     q1.setDate(QStringLiteral("DATUM1"), scope.from);
     q1.setDate(QStringLiteral("DATUM2"), scope.to);
     ListingModel &model = dm.DataSource1.model();
     q1.openInto(model);
-    applyListingDisplay(model);
-
-    dm.DataSource1.setEnabled(false);
-    model.fetchAll();
-    dm.DataSource1.setCurrentRow(model.rowCount() - 1);
-    dm.DataSource1.setEnabled(true);
+    model.showAsBookingListing();
+    model.setFieldDisplay(QStringLiteral("IDMASTER"), {9, QString(), QString()});
+    Sume(dm);
 }
 
 } // namespace
