@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -23,6 +24,9 @@ QString connectionName(const QString &alias)
 {
     return QStringLiteral("prenosgk:") + alias.toUpper();
 }
+
+// The sessions the calling thread holds of its own, by connection name of the alias.
+thread_local QHash<QString, QString> threadSessions;
 
 QString streamName(const QString &alias)
 {
@@ -110,6 +114,9 @@ bool isOpen(const QString &alias)
 
 QSqlDatabase database(const QString &alias)
 {
+    const auto own = threadSessions.constFind(connectionName(alias));
+    if (own != threadSessions.cend())
+        return QSqlDatabase::database(own.value(), false);
     if (!isOpen(alias))
         throw AppError(QStringLiteral("There is no open database connection named %1.").arg(alias));
     return QSqlDatabase::database(connectionName(alias), false);
@@ -167,6 +174,36 @@ void endReadSnapshot(const QString &alias)
 {
     // Nothing was written in it: rolling back ends it, also after a failed statement.
     streamDatabase(alias).rollback();
+}
+
+ThreadSession::ThreadSession(const QString &alias) : m_key(connectionName(alias))
+{
+    // Only by name: asked for from another thread, Qt hands out no connection.
+    if (!QSqlDatabase::contains(m_key))
+        throw AppError(QStringLiteral("There is no open database connection named %1.").arg(alias));
+    m_name = m_key + QStringLiteral(":thread:") +
+             QString::number(quintptr(QThread::currentThreadId()), 16);
+    // The overload by name is the one Qt makes for cloning in another thread.
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(m_key, m_name);
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw AppError(text);
+    }
+    threadSessions.insert(m_key, m_name);
+}
+
+ThreadSession::~ThreadSession()
+{
+    threadSessions.remove(m_key);
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool writesBesideReads(const QString &alias)
+{
+    return database(alias).driver()->dbmsType() != QSqlDriver::SQLite;
 }
 
 quint64 generation()

@@ -20,8 +20,30 @@ void close(const QString &alias);
 
 bool isOpen(const QString &alias);
 
-// The open connection of the alias; throws AppError when there is none.
+// The open connection of the alias; throws AppError when there is none. In a
+// thread that holds a ThreadSession of the alias, that session.
 QSqlDatabase database(const QString &alias);
+
+// A session of its own for a worker thread: a Qt SQL connection serves only the
+// thread that opened it. Made in the worker, it opens a second session with the
+// alias's login values; while it lives, database() and every query of the alias
+// in that thread run on it. Throws AppError when the session cannot be opened.
+class ThreadSession
+{
+public:
+    explicit ThreadSession(const QString &alias);
+    ~ThreadSession();
+    ThreadSession(const ThreadSession &) = delete;
+    ThreadSession &operator=(const ThreadSession &) = delete;
+
+private:
+    QString m_key;
+    QString m_name;
+};
+
+// Whether another session may write while this connection's reads are open and
+// commit before they end. Not so on SQLite: its writer waits for every reader.
+bool writesBesideReads(const QString &alias);
 
 // A connection for reading a large result row by row. PostgreSQL delivers such a
 // result in single-row mode, which loses it as soon as another statement runs on

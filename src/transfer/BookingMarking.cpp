@@ -2,15 +2,9 @@
 
 #include "app/DataModule.h"
 #include "app/Session.h"
-#include "app/UserInterface.h"
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "transfer/ErrorList.h"
 #include "transfer/SelectionStatements.h"
-#include "transfer/TransferRegistry.h"
 
 #include <QSet>
-#include <QSqlError>
 
 #include <optional>
 
@@ -52,16 +46,6 @@ QString markingStatement(int number, QList<qint64>::const_iterator first,
            QStringLiteral(") AND (PRENOSNOV IS NULL OR PRENOSNOV<1) ");
 }
 
-void stamp(Query &q2, int number, const QList<qint64> &keys)
-{
-    for (qsizetype start = 0; start < keys.size(); start += batchSize) {
-        const auto first = keys.cbegin() + start;
-        const auto last = keys.cbegin() + std::min(start + batchSize, keys.size());
-        q2.setStatement(session().DatabaseAlias, markingStatement(number, first, last));
-        q2.exec();
-    }
-}
-
 } // namespace
 
 namespace BookingMarking {
@@ -100,33 +84,15 @@ SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope)
     return selected;
 }
 
-bool stampAndRecord(TDM &dm, UserInterface &ui, const TransferScope &scope, int number,
-                    const QList<qint64> &keys)
+void stamp(Query &q, int number, const QList<qint64> &keys, const std::atomic_bool *abandoned)
 {
-    QSqlDatabase db = Connection::database(session().DatabaseAlias);
-    if (!db.transaction()) {
-        ui.showMessage(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r") +
-                       db.lastError().text());
-        return false;
-    }
-    try {
-        stamp(dm.Q2, number, keys);
-        TransferRegistry::ShraniZgodovino(dm, number, scope.from, scope.to);
-        dm.Q2.close();
-        if (!db.commit())
-            throw DbError(db.lastError().text(), QStringLiteral("COMMIT"));
-        return true;
-    } catch (const AppError &error) {
-        dm.Q2.close();
-        db.rollback();
-        const DbError *dbError = dynamic_cast<const DbError *>(&error);
-        ui.showMessage(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r") +
-                       (dbError ? dbError->statement() + QLatin1Char('\r') : QString()) +
-                       QStringLiteral("\rDatoteka nosi številko prenosa %1, knjižbe pa niso "
-                                      "označene z njo in prenos ni vpisan v PRENOSGKNOV.\r")
-                           .arg(number) +
-                       error.text());
-        return false;
+    for (qsizetype start = 0; start < keys.size(); start += batchSize) {
+        if (abandoned && *abandoned)
+            return;
+        const auto first = keys.cbegin() + start;
+        const auto last = keys.cbegin() + std::min(start + batchSize, keys.size());
+        q.setStatement(session().DatabaseAlias, markingStatement(number, first, last));
+        q.exec();
     }
 }
 

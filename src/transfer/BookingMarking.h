@@ -6,11 +6,11 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <utility>
 
-class ErrorList;
+class Query;
 class TDM;
-class UserInterface;
 
 // Stamping the bookings a new transfer carried with its number. The bookings
 // stamped are exactly those the run selected: their keys are read by the
@@ -35,11 +35,10 @@ struct SelectedBookings
 
 SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope);
 
-// Stamps the keys with the transfer number (where they are still unstamped) and
-// records the transfer in the registry, in one transaction: both or neither. When
-// that fails, the user is told plainly that the file carries the number but the
-// bookings were not stamped, and false comes back.
-bool stampAndRecord(TDM &dm, UserInterface &ui, const TransferScope &scope, int number,
-                    const QList<qint64> &keys);
+// Stamps the keys with the transfer number where they are still unstamped, in
+// batches on the query's connection, in its caller's transaction. Stops between
+// batches once *abandoned turns true. A failing statement throws DbError.
+void stamp(Query &q, int number, const QList<qint64> &keys,
+           const std::atomic_bool *abandoned = nullptr);
 
 } // namespace BookingMarking

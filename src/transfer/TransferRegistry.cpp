@@ -91,7 +91,11 @@ int StevilkaPrenosNov(TDM &dm)
 
 void ShraniZgodovino(TDM &dm, int number, const QDate &from, const QDate &to)
 {
-    Query &q2 = dm.Q2;
+    ShraniZgodovino(dm.Q2, number, from, to);
+}
+
+void ShraniZgodovino(Query &q2, int number, const QDate &from, const QDate &to)
+{
     // Only when it is missing: on PostgreSQL a failed CREATE TABLE would abort the
     // caller's transaction.
     if (registryTableState() != TableState::Present)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+class Query;
 class TDM;
 
 // The registry of transfers, table PRENOSGKNOV (number, period, moment of the
@@ -24,5 +25,7 @@ int StevilkaPrenosNov(TDM &dm);
 // Where the back end's DATE holds a time (SQLite, Oracle) DATUMPRENOSA keeps the
 // time of day; PostgreSQL's DATE keeps the date.
 void ShraniZgodovino(TDM &dm, int number, const QDate &from, const QDate &to);
+// The same on another query: for a session of its own (Connection::ThreadSession).
+void ShraniZgodovino(Query &q2, int number, const QDate &from, const QDate &to);
 
 } // namespace TransferRegistry

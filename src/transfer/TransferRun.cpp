@@ -9,6 +9,7 @@
 #include "delivery/FileDelivery.h"
 #include "review/Sume.h"
 #include "transfer/BookingMarking.h"
+#include "transfer/BookingStamping.h"
 #include "transfer/ErrorList.h"
 #include "transfer/LedgerFile.h"
 #include "transfer/OutputFiles.h"
@@ -17,6 +18,8 @@
 #include "transfer/TransferRegistry.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -149,6 +152,11 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
     ErrorList errors(errorFile);
     for (const auto &[key, account] : selected.withoutAccount)
         errors.bookingWithoutAccount(key, account);
+    // From here on the stamps are written beside the file; every way out of the run
+    // before the file is complete rolls them back.
+    std::optional<BookingStamping> stamping;
+    if (newTransfer)
+        stamping.emplace(m_dm, scope, outcome.transferNumber, std::move(selected.keys));
     BookingSelection::open(m_dm, m_ui);
 
     QFile::remove(OutputFiles::backupName(fileName));
@@ -201,14 +209,17 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
         return stop(End::FileNotWritable,
                     QStringLiteral("Ne morem pisati v datoteko .. ") + fileName);
 
-    DeliverySettings &delivery = deliverySettings();
-    delivery.Beri();
-    outcome.delivered = ValidateLogon(fileName, delivery.user, delivery.password,
-                                      delivery.directory, delivery.computer, delivery.domain, m_ui);
-
-    if (newTransfer)
-        outcome.stamped = BookingMarking::stampAndRecord(m_dm, m_ui, scope, outcome.transferNumber,
-                                                         selected.keys);
+    // Stamped and recorded before the file leaves: a file delivered while its
+    // bookings stay unstamped would see them transferred again by the next run.
+    if (stamping)
+        outcome.stamped = stamping->finish(m_ui);
+    if (outcome.stamped || !newTransfer) {
+        DeliverySettings &delivery = deliverySettings();
+        delivery.Beri();
+        outcome.delivered =
+            ValidateLogon(fileName, delivery.user, delivery.password, delivery.directory,
+                          delivery.computer, delivery.domain, m_ui);
+    }
 
     outcome.end = End::Completed;
     m_dm.DataSource1.setEnabled(true);

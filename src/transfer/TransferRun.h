@@ -23,7 +23,8 @@ struct TransferOutcome
     qint64 rows = 0;        // rows of the selection
     qint64 lines = 0;       // data lines written
     int transferNumber = 0; // the number the file's lines carry; 0 before it was taken
-    bool delivered = false; // the file arrived whole at the target
+    bool delivered = false; // the file arrived whole at the target (never tried for a
+                            // new transfer whose bookings could not be stamped)
     bool stamped = false;   // a new transfer's bookings were stamped and recorded
 
     // What the export reports to its callers: false when there was no data or a
@@ -33,10 +34,10 @@ struct TransferOutcome
 
 // The export of a transfer run: selects the bookings of the scope, writes them as
 // the general-ledger file (through a temporary file, keeping the previous file as a
-// backup), keeps the error list "NAPAKE.TXT" in the program's directory, delivers
-// the file, and for a new transfer stamps the exported bookings with the transfer
-// number and records the transfer. Afterwards the grid's data source holds the
-// run's listing.
+// backup), keeps the error list "NAPAKE.TXT" in the program's directory, for a
+// new transfer stamps the exported bookings with the transfer number and records
+// the transfer, and delivers the file (a new transfer's only once its bookings are
+// stamped). Afterwards the grid's data source holds the run's listing.
 //
 // The user is reached through the interface: status, progress, messages, and the
 // points where pending window messages run; session().Closing set at one of them

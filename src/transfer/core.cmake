@@ -1,6 +1,7 @@
 list(APPEND CORE_SOURCES
     transfer/Activity.h
     transfer/BookingMarking.cpp transfer/BookingMarking.h
+    transfer/BookingStamping.cpp transfer/BookingStamping.h
     transfer/BookingSelection.cpp transfer/BookingSelection.h
     transfer/OutputFiles.cpp transfer/OutputFiles.h
     transfer/SelectionStatements.cpp transfer/SelectionStatements.h

@@ -164,8 +164,8 @@ void tst_BatchMode::repeatWritesTheTransferAgainWithoutStamping()
     QCOMPARE(registryRows(db), 1);
 }
 
-// The file went out carrying a transfer number its bookings do not have: the next
-// run would transfer them again, so the run must not look like a success.
+// The file carries a transfer number its bookings do not have: it stays local, and
+// the run must not look like a success.
 void tst_BatchMode::unstampedNewTransferIsAnError()
 {
     QFETCH(QString, backend);
@@ -177,10 +177,10 @@ void tst_BatchMode::unstampedNewTransferIsAnError()
 
     const BatchProgram run = transfer(db, {u"--activity"_s, u"0"_s});
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
-    QCOMPARE(run.errorLines.size(), 2);
-    QCOMPARE(run.errorLines.at(0), refused);
-    QVERIFY2(run.errorLines.at(1).startsWith(u"Napaka pri azuriranju stevilke prenosa "_s),
-             qPrintable(run.errorLines.at(1)));
+    // Its one message; no delivery was tried.
+    QCOMPARE(run.errorLines.size(), 1);
+    QVERIFY2(run.errorLines.at(0).startsWith(u"Napaka pri azuriranju stevilke prenosa "_s),
+             qPrintable(run.errorLines.at(0)));
     QCOMPARE(stamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
 }
 

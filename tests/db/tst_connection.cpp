@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 // Opening the program's connection by alias, and the ways it fails.
 class tst_Connection : public QObject
 {
@@ -23,9 +25,12 @@ private slots:
     void failuresCarryTheDriversText_data();
     void failuresCarryTheDriversText();
     void odbcThroughPostgresqlDriver();
+    void workerThreadRunsOnASessionOfItsOwn_data();
+    void workerThreadRunsOnASessionOfItsOwn();
 
 private:
     void writeAlias(const QString &alias, const QVariantMap &keys);
+    static void writeOdbcAlias(const TestDatabase &db);
 
     QTemporaryDir *m_home = nullptr;
 };
@@ -118,14 +123,10 @@ void tst_Connection::failuresCarryTheDriversText()
     QVERIFY(!Connection::isOpen(QStringLiteral("LB")));
 }
 
-// The bank's own server is reached through ODBC; PostgreSQL's ODBC driver stands in for it.
-void tst_Connection::odbcThroughPostgresqlDriver()
+// Alias LB: the test database of alias PG through PostgreSQL's ODBC driver.
+void tst_Connection::writeOdbcAlias(const TestDatabase &db)
 {
-    TestDatabase db(QStringLiteral("postgresql"), QStringLiteral("PG"));
-    db.insert(QStringLiteral("KNJIZBE"), {{QStringLiteral("CTRL"), 1},
-                                          {QStringLiteral("DATUMV"), QDate(2019, 1, 5)},
-                                          {QStringLiteral("IDMASTER"), 9}});
-    const QString database = Connection::database(QStringLiteral("PG")).databaseName();
+    const QString database = Connection::database(db.alias()).databaseName();
     const TestDatabase::Server server = TestDatabase::postgresServer();
     QSettings aliases(db.home() + QStringLiteral("aliases.ini"), QSettings::IniFormat);
     aliases.beginGroup(QStringLiteral("LB"));
@@ -135,8 +136,17 @@ void tst_Connection::odbcThroughPostgresqlDriver()
     aliases.setValue(QStringLiteral("host"), server.host);
     aliases.setValue(QStringLiteral("port"), server.port);
     aliases.setValue(QStringLiteral("dialect"), QStringLiteral("ansi"));
-    aliases.endGroup();
-    aliases.sync();
+}
+
+// The bank's own server is reached through ODBC; PostgreSQL's ODBC driver stands in for it.
+void tst_Connection::odbcThroughPostgresqlDriver()
+{
+    TestDatabase db(QStringLiteral("postgresql"), QStringLiteral("PG"));
+    db.insert(QStringLiteral("KNJIZBE"), {{QStringLiteral("CTRL"), 1},
+                                          {QStringLiteral("DATUMV"), QDate(2019, 1, 5)},
+                                          {QStringLiteral("IDMASTER"), 9}});
+    writeOdbcAlias(db);
+    const TestDatabase::Server server = TestDatabase::postgresServer();
 
     Connection::open(QStringLiteral("LB"), server.user, server.password);
     Query q(QStringLiteral("Q1"));
@@ -159,6 +169,62 @@ void tst_Connection::odbcThroughPostgresqlDriver()
         QVERIFY2(error.text().contains(QStringLiteral("password"), Qt::CaseInsensitive),
                  qPrintable(error.text()));
     }
+}
+
+void tst_Connection::workerThreadRunsOnASessionOfItsOwn_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    QTest::newRow("odbc") << QStringLiteral("odbc");
+}
+
+// A worker thread's statements of the alias run on a second session of the same
+// database, which ends with the worker; the thread that opened the connection keeps it.
+void tst_Connection::workerThreadRunsOnASessionOfItsOwn()
+{
+    QFETCH(QString, driver);
+    TestDatabase db(QStringLiteral("postgresql"), QStringLiteral("PG"));
+    QString alias = QStringLiteral("PG");
+    if (driver == QLatin1String("odbc")) {
+        writeOdbcAlias(db);
+        const TestDatabase::Server server = TestDatabase::postgresServer();
+        alias = QStringLiteral("LB");
+        Connection::open(alias, server.user, server.password);
+    }
+    const QString backend = QStringLiteral("SELECT pg_backend_pid() AS PID");
+    const auto sessionOf = [&](Query &q) {
+        q.setStatement(alias, backend);
+        q.open();
+        return q.asInteger(QStringLiteral("PID"));
+    };
+    Query mine(QStringLiteral("Q1"));
+    const qint64 main = sessionOf(mine);
+
+    qint64 worker = 0;
+    QString failure;
+    std::thread thread([&] {
+        try {
+            Connection::ThreadSession own(alias);
+            Query q(QStringLiteral("Q2"));
+            worker = sessionOf(q);
+            q.setStatement(alias,
+                           QStringLiteral("INSERT INTO VLT (SFVLT, ST) VALUES ('EUR', '978')"));
+            q.exec();
+        } catch (const AppError &error) {
+            failure = error.text();
+        }
+    });
+    thread.join();
+
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(worker != 0 && worker != main);
+    QCOMPARE(sessionOf(mine), main);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT ST FROM VLT WHERE SFVLT='EUR'")).toInt(), 978);
+    // The server lets its end of a closed session go a moment later.
+    QTRY_COMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=") +
+                           QString::number(worker))
+                     .toInt(),
+                 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Connection)

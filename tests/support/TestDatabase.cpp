@@ -71,8 +71,7 @@ TestDatabase::TestDatabase(const QString &backend, const QString &alias, bool cr
         file.open(QIODevice::WriteOnly); // an empty file is an empty SQLite database
     } else if (backend == QLatin1String("postgresql")) {
         const Server server = postgresServer();
-        m_pgDatabase = QStringLiteral("t_") +
-                       QUuid::createUuid().toString(QUuid::Id128).left(16);
+        m_pgDatabase = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
         adminExec(QStringLiteral("CREATE DATABASE ") + m_pgDatabase);
         aliases.setValue(QStringLiteral("driver"), QStringLiteral("postgresql"));
         aliases.setValue(QStringLiteral("database"), m_pgDatabase);
@@ -114,6 +113,13 @@ void TestDatabase::reconnect() const
 {
     const Server server = postgresServer();
     Connection::open(m_alias, server.user, server.password);
+}
+
+void TestDatabase::refuseNewSessions() const
+{
+    // A database cannot say so of itself from inside.
+    adminExec(QStringLiteral("ALTER DATABASE ") + m_pgDatabase +
+              QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
 }
 
 void TestDatabase::exec(const QString &sql) const

@@ -42,6 +42,9 @@ public:
     // Closes the program's connection and opens it again.
     void reconnect() const;
 
+    // PostgreSQL: lets no further session into this database; those open stay.
+    void refuseNewSessions() const;
+
     // Settings of the PostgreSQL test server (host, port, user, password); empty
     // host when ./test.sh did not start one.
     struct Server

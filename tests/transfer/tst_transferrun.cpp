@@ -50,8 +50,9 @@ private slots:
     void errorListThatCannotBeCreatedStopsBeforeAnyFile();
     void unreadableRegistryRefusesTheRun_data() { backends(); }
     void unreadableRegistryRefusesTheRun();
-    void failedStampingRollsBackAndSaysSo_data() { backends(); }
+    void failedStampingRollsBackAndSaysSo_data();
     void failedStampingRollsBackAndSaysSo();
+    void stampsAtTheEndWithoutASessionOfTheirOwn();
 
 private:
     void backends();
@@ -434,14 +435,37 @@ void tst_TransferRun::unreadableRegistryRefusesTheRun()
     QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
 }
 
+void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("statement");
+    // The registry refuses the row: the stamps must not stay without it.
+    const QString registry = u"CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, "
+                             "DATUM2 DATE, DATUMPRENOSA DATE, CHECK (STPRENOSA > 5))"_s;
+    for (const QString &backend : TestDatabase::backends()) {
+        const QByteArray b = backend.toLatin1();
+        QTest::newRow(b + ": registry") << backend << registry << u"INSERT INTO PRENOSGKNOV"_s;
+        // The bookings refuse their stamps (a closed period, say), while the file is
+        // still being written on a server.
+        QTest::newRow(b + ": stamps")
+            << backend
+            << (backend == u"sqlite"_s ? u"CREATE TRIGGER CLOSED BEFORE UPDATE OF PRENOSNOV ON "
+                                         "KNJIZBE BEGIN SELECT RAISE(ABORT, 'closed'); END"_s
+                                       : u"ALTER TABLE KNJIZBE ADD CONSTRAINT CLOSED CHECK "
+                                         "(PRENOSNOV IS NULL)"_s)
+            << u"UPDATE KNJIZBE SET PRENOSNOV=1"_s;
+    }
+}
+
 void tst_TransferRun::failedStampingRollsBackAndSaysSo()
 {
     QFETCH(QString, backend);
+    QFETCH(QString, refusal);
+    QFETCH(QString, statement);
     TestDatabase db(backend);
     addSmallBackOffice(db);
-    // The registry refuses the row: the stamps must not stay without it.
-    db.exec(QStringLiteral("CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, DATUM2 DATE, "
-                           "DATUMPRENOSA DATE, CHECK (STPRENOSA > 5))"));
+    db.exec(refusal);
     TDM dm;
     RecordingUi ui;
 
@@ -449,11 +473,34 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo()
     QCOMPARE(outcome.end, TransferOutcome::End::Completed);
     QVERIFY(!outcome.stamped);
     QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
-    QCOMPARE(ui.messages.size(), 2);
-    QVERIFY(
-        ui.messages.at(1).startsWith(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r")));
-    QVERIFY(ui.messages.at(1).contains(QStringLiteral("številko prenosa 1")));
+    // One message, and no delivery was tried: a file whose bookings are not stamped
+    // would have them transferred again by the next run.
+    QCOMPARE(ui.messages.size(), 1);
+    const QString &message = ui.messages.at(0);
+    QVERIFY(message.startsWith(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r")));
+    QVERIFY2(message.contains(statement), qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("številko prenosa 1")));
+    QVERIFY(message.contains(QStringLiteral("ni bila poslana")));
+    QVERIFY(!outcome.delivered);
     QVERIFY(content(file).contains("|;|1|;|"));
+}
+
+// A server that refuses the stamps a session of their own (its connection limit
+// reached, say): the run writes them all once the file is complete.
+void tst_TransferRun::stampsAtTheEndWithoutASessionOfTheirOwn()
+{
+    TestDatabase db(QStringLiteral("postgresql"));
+    addSmallBackOffice(db);
+    Connection::streamDatabase(db.alias()); // the run's second session, opened beforehand
+    db.refuseNewSessions();
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
+    QVERIFY(outcome.stamped);
+    QCOMPARE(stamps(db), QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-"));
+    QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
+    QCOMPARE(ui.messages, QStringList{refused});
 }
 
 QTEST_GUILESS_MAIN(tst_TransferRun)
