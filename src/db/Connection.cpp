@@ -45,19 +45,10 @@ QString odbcConnectString(const AliasConfig &config)
     return text;
 }
 
-} // namespace
-
-namespace Connection {
-
-void open(const QString &alias, const QString &user, const QString &password)
+// A connection added under the name, set up for the alias's database and the login.
+QSqlDatabase configured(const AliasConfig &config, const QString &name, const QString &user,
+                        const QString &password)
 {
-    const AliasConfig config = AliasConfig::forAlias(alias);
-    const QString name = connectionName(alias);
-    close(alias);
-
-    if (config.driver == AliasConfig::Driver::Sqlite && !QFileInfo(config.database).isFile())
-        throw AppError(QStringLiteral("The database file %1 does not exist.").arg(config.database));
-
     QSqlDatabase db = QSqlDatabase::addDatabase(config.qtDriver(), name);
     if (!db.isValid()) {
         QSqlDatabase::removeDatabase(name);
@@ -81,12 +72,36 @@ void open(const QString &alias, const QString &user, const QString &password)
     }
     db.setUserName(user);
     db.setPassword(password);
-    if (!db.open()) {
-        const QString text = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        throw AppError(text);
-    }
+    return db;
+}
+
+// Opens a connection just added; one that cannot be opened is removed again and
+// the driver's text thrown.
+QSqlDatabase opened(QSqlDatabase db)
+{
+    if (db.open())
+        return db;
+    const QString text = db.lastError().text();
+    const QString name = db.connectionName();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    throw AppError(text);
+}
+
+} // namespace
+
+namespace Connection {
+
+void open(const QString &alias, const QString &user, const QString &password)
+{
+    const AliasConfig config = AliasConfig::forAlias(alias);
+    const QString name = connectionName(alias);
+    close(alias);
+
+    if (config.driver == AliasConfig::Driver::Sqlite && !QFileInfo(config.database).isFile())
+        throw AppError(QStringLiteral("The database file %1 does not exist.").arg(config.database));
+
+    opened(configured(config, name, user, password));
     dialects().insert(name, config.dialect);
     ++openedCount;
 }
@@ -134,14 +149,7 @@ QSqlDatabase streamDatabase(const QString &alias)
             return stream;
         QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase stream = QSqlDatabase::cloneDatabase(main, name);
-    if (!stream.open()) {
-        const QString text = stream.lastError().text();
-        stream = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        throw AppError(text);
-    }
-    return stream;
+    return opened(QSqlDatabase::cloneDatabase(main, name));
 }
 
 void beginReadSnapshot(const QString &alias)
@@ -184,13 +192,7 @@ ThreadSession::ThreadSession(const QString &alias) : m_key(connectionName(alias)
     m_name = m_key + QStringLiteral(":thread:") +
              QString::number(quintptr(QThread::currentThreadId()), 16);
     // The overload by name is the one Qt makes for cloning in another thread.
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(m_key, m_name);
-    if (!db.open()) {
-        const QString text = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw AppError(text);
-    }
+    opened(QSqlDatabase::cloneDatabase(m_key, m_name));
     threadSessions.insert(m_key, m_name);
 }
 
