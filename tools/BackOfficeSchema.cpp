@@ -1,11 +1,8 @@
 #include "BackOfficeSchema.h"
 
+#include "ToolSql.h"
 #include "db/Connection.h"
-#include "db/DbError.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -42,14 +39,18 @@ const char *const otherIndexes[] = {
 
 void run(const QSqlDatabase &db, const QByteArray &statement)
 {
-    const bool postgres = db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     QString sql = QString::fromLatin1(statement);
-    sql.replace(QStringLiteral("%AMOUNT%"),
-                postgres ? QStringLiteral("NUMERIC(20,6)") : QStringLiteral("NUMERIC"));
+    sql.replace(QStringLiteral("%AMOUNT%"), ToolSql::isPostgres(db)
+                                                ? QStringLiteral("NUMERIC(20,6)")
+                                                : QStringLiteral("NUMERIC"));
     sql.replace(QStringLiteral("%TEXT%"), QStringLiteral("VARCHAR(200)"));
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        throw DbError(query.lastError().text(), sql);
+    ToolSql::exec(db, sql);
+}
+
+// The name a CREATE statement gives: "CREATE TABLE <name> (...", "CREATE INDEX <name> ON ...".
+QString nameIn(const char *statement)
+{
+    return QString::fromLatin1(statement).section(QLatin1Char(' '), 2, 2);
 }
 
 } // namespace
@@ -72,11 +73,8 @@ void create(const QSqlDatabase &db)
 
 void dropBookingIndexes(const QSqlDatabase &db)
 {
-    for (const char *statement : bookingIndexes) {
-        // "CREATE INDEX <name> ON ..."
-        const QString name = QString::fromLatin1(statement).section(QLatin1Char(' '), 2, 2);
-        run(db, "DROP INDEX " + name.toLatin1());
-    }
+    for (const char *statement : bookingIndexes)
+        run(db, "DROP INDEX " + nameIn(statement).toLatin1());
 }
 
 void createBookingIndexes(const QSqlDatabase &db)
@@ -87,11 +85,10 @@ void createBookingIndexes(const QSqlDatabase &db)
 
 QStringList tableNames()
 {
-    return {QStringLiteral("SIFKONT"), QStringLiteral("DOG"),
-            QStringLiteral("SFVP"),    QStringLiteral("POG"),
-            QStringLiteral("ORG"),     QStringLiteral("OSB"),
-            QStringLiteral("VLT"),     QStringLiteral("systwodb_ykoni"),
-            QStringLiteral("KNJIZBE")};
+    QStringList names;
+    for (const char *statement : tables)
+        names << nameIn(statement);
+    return names;
 }
 
 } // namespace BackOfficeSchema

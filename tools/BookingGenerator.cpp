@@ -5,6 +5,7 @@
 #include "CodeTables.h"
 #include "SeriesSql.h"
 #include "ToolSql.h"
+#include "Weighted.h"
 #include "app/AppError.h"
 
 namespace {
@@ -23,11 +24,6 @@ const QString caseTable = QStringLiteral("GEN_CASE");
 const QString currencyTable = QStringLiteral("GEN_CURRENCY");
 const QString dayTable = QStringLiteral("GEN_DAY");
 const QString eventTable = QStringLiteral("GEN_EVENT");
-
-QString hash(const QString &x, int salt)
-{
-    return QStringLiteral("(%1)").arg(SeriesSql::hash(x, salt));
-}
 
 QString number(qint64 n)
 {
@@ -53,14 +49,6 @@ void writeCaseTable(const QSqlDatabase &db)
     }
 }
 
-int caseSlots()
-{
-    int count = 0;
-    for (const BusinessCase &c : businessCases())
-        count += c.weight;
-    return count;
-}
-
 void writeCurrencyTable(const QSqlDatabase &db)
 {
     ToolSql::exec(db, QStringLiteral("CREATE TEMPORARY TABLE %1 (ROLL INTEGER PRIMARY KEY,"
@@ -73,14 +61,6 @@ void writeCurrencyTable(const QSqlDatabase &db)
         for (int i = 0; i < c.weight; ++i)
             rows.add({roll++, QString::fromLatin1(c.code), c.rate});
     }
-}
-
-int currencyRolls()
-{
-    int count = 0;
-    for (const CodeTables::Currency &c : CodeTables::currencies())
-        count += c.weight;
-    return count;
 }
 
 // The working days of the period, numbered from 0, and a few after its end for
@@ -130,9 +110,9 @@ void writePersons(const QSqlDatabase &db, const SeriesSql &sql)
     const QString i = QStringLiteral("g.i");
     ToolSql::exec(db, QStringLiteral("INSERT INTO OSB (SFOSB, SFSOS, KRTBNK, NAZIV)"
                                      " SELECT 100000 + g.i, %1, %2, %3 || ' ' || %4 FROM %5")
-                          .arg(SeriesSql::choice(hash(i, 40), kinds),
+                          .arg(SeriesSql::choice(SeriesSql::hash(i, 40), kinds),
                                SeriesSql::text(QStringLiteral("(500000 + g.i)")),
-                               SeriesSql::choice(hash(i, 41), names), SeriesSql::text(i),
+                               SeriesSql::choice(SeriesSql::hash(i, 41), names), SeriesSql::text(i),
                                sql.series(personCount, QStringLiteral("g"))));
     // One client in a hundred has no register row; three carry codes without a number.
     const QStringList letters = {QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"),
@@ -142,7 +122,8 @@ void writePersons(const QSqlDatabase &db, const SeriesSql &sql)
                                      " SELECT 500000 + g.i, CASE %1 % 100 WHEN 0 THEN 'T'"
                                      " WHEN 1 THEN '' WHEN 2 THEN 'X12' ELSE %2 || %3 END"
                                      " FROM %4 WHERE %1 % 100 <> 3")
-                          .arg(hash(i, 42), SeriesSql::choice(hash(i, 43), letters),
+                          .arg(SeriesSql::hash(i, 42),
+                               SeriesSql::choice(SeriesSql::hash(i, 43), letters),
                                SeriesSql::text(QStringLiteral("(1000000 + g.i)")),
                                sql.series(personCount, QStringLiteral("g"))));
 }
@@ -154,7 +135,7 @@ void writeSecuritiesAndContracts(const QSqlDatabase &db, const SeriesSql &sql)
                   QStringLiteral("INSERT INTO SFVP (SFVP, SFOSBIZD, NAZIV)"
                                  " SELECT 'VP' || %1, 100001 + %2 % %3,"
                                  " 'Vrednostni papir št. ' || %1 FROM %4")
-                      .arg(SeriesSql::text(QStringLiteral("(1000 + g.i)")), hash(i, 50),
+                      .arg(SeriesSql::text(QStringLiteral("(1000 + g.i)")), SeriesSql::hash(i, 50),
                            number(personCount), sql.series(securityCount, QStringLiteral("g"))));
     const QStringList types = {QStringLiteral("BP"), QStringLiteral("GP"), QStringLiteral("SK"),
                                QStringLiteral("LP")};
@@ -185,32 +166,33 @@ void writeEventTable(const QSqlDatabase &db, const SeriesSql &sql, qint64 events
         QStringLiteral("((g.i - 1) * %1) / %2").arg(number(workingDays), number(events)),
         // One event in a hundred has a different own code, one none at all.
         QStringLiteral("CASE %1 % 100 WHEN 0 THEN %2 WHEN 1 THEN NULL ELSE c.ACT END")
-            .arg(hash(e, 2), SeriesSql::choice(hash(e, 3), activities)),
+            .arg(SeriesSql::hash(e, 2), SeriesSql::choice(SeriesSql::hash(e, 3), activities)),
         QStringLiteral("CASE WHEN %1 % 10 = 0 THEN NULL ELSE 63001 + %2 % %3 END")
-            .arg(hash(e, 4), hash(e, 5), number(contractCount)),
+            .arg(SeriesSql::hash(e, 4), SeriesSql::hash(e, 5), number(contractCount)),
         QStringLiteral("CASE WHEN c.WITHVP = 1 AND %1 % 20 <> 0 THEN 'VP' || %2 END")
-            .arg(hash(e, 6),
-                 SeriesSql::text(
-                     QStringLiteral("(1001 + %1 % %2)").arg(hash(e, 7), number(securityCount)))),
-        QStringLiteral("100001 + %1 % %2").arg(hash(e, 8), number(personCount)),
+            .arg(SeriesSql::hash(e, 6),
+                 SeriesSql::text(QStringLiteral("(1001 + %1 % %2)")
+                                     .arg(SeriesSql::hash(e, 7), number(securityCount)))),
+        QStringLiteral("100001 + %1 % %2").arg(SeriesSql::hash(e, 8), number(personCount)),
         // Half of the bookings on the account itself, the others on a sub-account.
         QStringLiteral("100 * CASE WHEN %1 % 2 = 0 THEN 0 ELSE 1 + %2 % %3 END")
-            .arg(hash(e, 9), hash(e, 10), number(subAccountsPerAccount)),
-        QStringLiteral("CASE WHEN %1 % 10000 = 0 THEN 1 ELSE 0 END").arg(hash(e, 11)),
-        QStringLiteral("%1 % %2").arg(hash(e, 12), number(currencyRolls())),
-        QStringLiteral("100 + %1 % c.MAXCENTS").arg(hash(e, 13)),
+            .arg(SeriesSql::hash(e, 9), SeriesSql::hash(e, 10), number(subAccountsPerAccount)),
+        QStringLiteral("CASE WHEN %1 % 10000 = 0 THEN 1 ELSE 0 END").arg(SeriesSql::hash(e, 11)),
+        QStringLiteral("%1 % %2").arg(SeriesSql::hash(e, 12),
+                                      number(totalWeight(CodeTables::currencies()))),
+        QStringLiteral("100 + %1 % c.MAXCENTS").arg(SeriesSql::hash(e, 13)),
         // One in a thousand has all amounts zero, one more decimals than cents.
-        QStringLiteral("%1 % 1000").arg(hash(e, 14)),
-        QStringLiteral("CASE WHEN %1 % 200 = 0 THEN NULL ELSE g.i END").arg(hash(e, 15)),
+        QStringLiteral("%1 % 1000").arg(SeriesSql::hash(e, 14)),
+        QStringLiteral("CASE WHEN %1 % 200 = 0 THEN NULL ELSE g.i END").arg(SeriesSql::hash(e, 15)),
         QStringLiteral("CASE WHEN %1 % 100 = 0 THEN NULL ELSE 1 + %1 % %2 END")
-            .arg(hash(e, 16), number(qint64(CodeTables::units().size()))),
-        QStringLiteral("CASE WHEN %1 % 10 = 0 THEN 0 END").arg(hash(e, 17)),
+            .arg(SeriesSql::hash(e, 16), number(qint64(CodeTables::units().size()))),
+        QStringLiteral("CASE WHEN %1 % 10 = 0 THEN 0 END").arg(SeriesSql::hash(e, 17)),
     };
     ToolSql::exec(db,
                   QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3 JOIN %4 c ON c.SLOT = %5 % %6")
                       .arg(eventTable, columns.join(QStringLiteral(", ")),
-                           sql.series(events, QStringLiteral("g")), caseTable, hash(e, 1),
-                           number(caseSlots())));
+                           sql.series(events, QStringLiteral("g")), caseTable,
+                           SeriesSql::hash(e, 1), number(totalWeight(businessCases()))));
     ToolSql::exec(db, QStringLiteral("ANALYZE ") + eventTable);
 }
 

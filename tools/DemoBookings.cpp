@@ -4,6 +4,7 @@
 #include "CodeTables.h"
 #include "DemoParties.h"
 #include "ToolSql.h"
+#include "Weighted.h"
 #include "app/AppError.h"
 
 #include <QVariant>
@@ -96,31 +97,13 @@ private:
 const BusinessCase &drawCase(Dice &dice)
 {
     const std::vector<BusinessCase> &cases = businessCases();
-    int total = 0;
-    for (const BusinessCase &c : cases)
-        total += c.weight;
-    int roll = dice.below(total);
-    for (const BusinessCase &c : cases) {
-        if (roll < c.weight)
-            return c;
-        roll -= c.weight;
-    }
-    return cases.back();
+    return entryAt(cases, dice.below(totalWeight(cases)));
 }
 
 const char *drawCurrency(Dice &dice)
 {
     const std::vector<CodeTables::Currency> &list = CodeTables::currencies();
-    int total = 0;
-    for (const CodeTables::Currency &c : list)
-        total += c.weight;
-    int roll = dice.below(total);
-    for (const CodeTables::Currency &c : list) {
-        if (roll < c.weight)
-            return c.code;
-        roll -= c.weight;
-    }
-    return list.front().code;
+    return entryAt(list, dice.below(totalWeight(list))).code;
 }
 
 QVariant drawContract(Dice &dice, char activity)

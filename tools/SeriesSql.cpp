@@ -35,7 +35,7 @@ QString SeriesSql::hash(const QString &x, int salt)
             .arg(value, QString::number(multiplier(roundSalt)),
                  QString::number(increment(roundSalt)), QString::number(modulus));
     };
-    return round(round(x, salt), salt + 101);
+    return QStringLiteral("(%1)").arg(round(round(x, salt), salt + 101));
 }
 
 QString SeriesSql::choice(const QString &index, const QStringList &texts)

@@ -15,8 +15,8 @@ public:
     // SQLite, generate_series on PostgreSQL (64-bit, so products do not overflow).
     QString series(qint64 n, const QString &alias) const;
 
-    // A well-mixed number from 0 to 2147483646, the same for the same x and salt.
-    // x must stay below 10^9.
+    // A well-mixed number from 0 to 2147483646, the same for the same x and salt,
+    // as a parenthesised expression. x must stay below 10^9.
     static QString hash(const QString &x, int salt);
 
     // One of the texts, chosen by index % texts.size(); the texts hold no quote.
