@@ -56,25 +56,6 @@ QDate isoDate(QStringView text)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-// The date of dateTimeValue(), the way Query::asDate() reads it.
-QDate dateValue(const QVariant &value, bool *ok)
-{
-    // A date, or SQLite's plain "YYYY-MM-DD" text, straight to a date; everything
-    // else (a missing value included) as a date and time.
-    if (!value.isNull() && value.typeId() == QMetaType::QDate) {
-        *ok = true;
-        return value.toDate();
-    }
-    if (!value.isNull() && value.typeId() == QMetaType::QString) {
-        const QDate date = isoDate(value.toString());
-        if (date.isValid()) {
-            *ok = true;
-            return date;
-        }
-    }
-    return dateTimeValue(value, ok).date();
-}
-
 } // namespace
 
 QDateTime nullDateTime()
@@ -454,4 +435,22 @@ QDateTime dateTimeValue(const QVariant &value, bool *ok)
     }
     *ok = moment.isValid();
     return moment;
+}
+
+QDate dateValue(const QVariant &value, bool *ok)
+{
+    // A date, or SQLite's plain "YYYY-MM-DD" text, straight to a date; everything
+    // else (a missing value included) as a date and time.
+    if (!value.isNull() && value.typeId() == QMetaType::QDate) {
+        *ok = true;
+        return value.toDate();
+    }
+    if (!value.isNull() && value.typeId() == QMetaType::QString) {
+        const QDate date = isoDate(value.toString());
+        if (date.isValid()) {
+            *ok = true;
+            return date;
+        }
+    }
+    return dateTimeValue(value, ok).date();
 }

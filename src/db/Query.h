@@ -142,3 +142,6 @@ QDateTime nullDateTime();
 // (null gives day zero); for values taken from a model rather than a query. *ok
 // turns false when the value is not a date.
 QDateTime dateTimeValue(const QVariant &value, bool *ok);
+// The date of dateTimeValue(), the way Query::asDate() reads it: without the
+// local-time conversion a date and time costs, for values read row by row.
+QDate dateValue(const QVariant &value, bool *ok);
