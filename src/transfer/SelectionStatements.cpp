@@ -41,6 +41,27 @@ QString listingActivityCondition(Activity activity)
 
 namespace SelectionStatements {
 
+namespace {
+
+// The selection's tables and conditions. The join of the chart of accounts is the
+// caller's: the selection takes only bookings whose account is in the chart; the
+// pass that reads a new transfer's keys takes the others too, to name them.
+QString fromAndConditions(Activity activity, const QString &accountJoin, int repeatNumber)
+{
+    const bool g = grouped(activity);
+    return (g ? QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ")
+              : QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")) +
+           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") + accountJoin +
+           (g ? QString() : QStringLiteral(" AND K.IDPOG=P.IDPOG(+) ")) +
+           QStringLiteral(" AND K.VP=V.SFVP(+) ") + activityCondition(activity) +
+           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") +
+           QStringLiteral(" AND K.OE=ORG.SFORG (+) ") + transferCondition(repeatNumber);
+}
+
+const QString accountInChart = QStringLiteral(" AND K.KONTO=S.CTRL ");
+
+} // namespace
+
 QString transferCondition(int repeatNumber)
 {
     if (repeatNumber == 0)
@@ -66,12 +87,7 @@ QString selection(Activity activity, int repeatNumber)
                  " ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, ")
           << QStringLiteral(" K.TEKST TEXT, K.IDMASTER IDMASTER, ") << QStringLiteral(" K.OE OE, ")
           << QStringLiteral(" K.PRENOSNOV PRENOS, ") << QStringLiteral(" ORG.KRT ORGKRT ")
-          << QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")
-          << QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ")
-          << QStringLiteral(" AND K.KONTO=S.CTRL ") << QStringLiteral(" AND K.IDPOG=P.IDPOG(+) ")
-          << QStringLiteral(" AND K.VP=V.SFVP(+) ") << activityCondition(activity)
-          << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ")
-          << QStringLiteral(" AND K.OE=ORG.SFORG (+) ") << transferCondition(repeatNumber)
+          << fromAndConditions(activity, accountInChart, repeatNumber)
           << QStringLiteral(" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, org.krt ");
         return s.join(QString());
     }
@@ -99,19 +115,15 @@ QString selection(Activity activity, int repeatNumber)
       << (custody ? QStringLiteral(" MAX(K.PRENOSNOV) PRENOS, ")
                   : QStringLiteral(" MAX(K.PRENOSNOV) PRENOS,"))
       << QStringLiteral(" ORG.KRT ORGKRT ")
-      << QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ")
-      << QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ")
-      << QStringLiteral(" AND K.KONTO=S.CTRL ") << QStringLiteral(" AND K.VP=V.SFVP(+) ")
-      << activityCondition(activity) << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ")
-      << QStringLiteral(" AND K.OE=ORG.SFORG (+) ") << transferCondition(repeatNumber)
+      << fromAndConditions(activity, accountInChart, repeatNumber)
       << QStringLiteral(" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ")
       << QStringLiteral(" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ");
     return s.join(QString());
 }
 
-QString postRunListing(Activity activity, int repeatNumber)
+QString bookingListingColumns(bool grouped)
 {
-    const bool g = grouped(activity);
+    const bool g = grouped;
     QStringList s;
     s << (g ? QStringLiteral("SELECT MAX(K.DATUMK) DATUMK, ")
             : QStringLiteral("SELECT K.DATUMK DATUMK, "))
@@ -129,19 +141,28 @@ QString postRunListing(Activity activity, int repeatNumber)
             : QStringLiteral(" ROUND(K.BZNESEKSIT,2) BZNESEKSIT , "
                              "ROUND(K.DZNESEKSIT,2) DZNESEKSIT, "))
       << (g ? QStringLiteral(" MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER ")
-            : QStringLiteral(" K.TEKST TEXT, K.IDMASTER IDMASTER "))
-      << QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ")
-      << QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ")
-      << QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ")
-      << QStringLiteral(" AND K.KONTO=S.CTRL ")
-      // The run's own mode, never text a user can type: a repeat lists its transfer.
-      << (repeatNumber == 0 ? transferCondition(0)
-                            : QStringLiteral(" AND K.PRENOSNOV=") + QString::number(repeatNumber))
-      << listingActivityCondition(activity);
-    if (g)
-        s << QStringLiteral(" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA");
-    s << QStringLiteral(" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA");
+            : QStringLiteral(" K.TEKST TEXT, K.IDMASTER IDMASTER "));
     return s.join(QString());
+}
+
+QString bookingListingOrder(bool grouped)
+{
+    return (grouped ? QStringLiteral(" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA")
+                    : QString()) +
+           QStringLiteral(" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA");
+}
+
+QString postRunListing(Activity activity, int repeatNumber)
+{
+    return bookingListingColumns(grouped(activity)) +
+           QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ") +
+           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
+           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + accountInChart +
+           // The run's own mode, never text a user can type: a repeat lists its transfer.
+           (repeatNumber == 0
+                ? transferCondition(0)
+                : QStringLiteral(" AND K.PRENOSNOV=") + QString::number(repeatNumber)) +
+           listingActivityCondition(activity) + bookingListingOrder(grouped(activity));
 }
 
 QString untransferredBookings(Activity activity)
@@ -152,14 +173,7 @@ QString untransferredBookings(Activity activity)
            (g ? QStringLiteral(", K.DATUMV DATUMV, S.OZNAKA OZNAKA, K.STRAN STRAN, "
                                "K.VALUTA VALUTA, ORG.KRT ORGKRT ")
               : QStringLiteral(" ")) +
-           (g ? QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ")
-              : QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")) +
-           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND K.KONTO=S.CTRL (+) ") +
-           (g ? QString() : QStringLiteral(" AND K.IDPOG=P.IDPOG(+) ")) +
-           QStringLiteral(" AND K.VP=V.SFVP(+) ") + activityCondition(activity) +
-           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") +
-           QStringLiteral(" AND K.OE=ORG.SFORG (+) ") + transferCondition(0) +
+           fromAndConditions(activity, QStringLiteral(" AND K.KONTO=S.CTRL (+) "), 0) +
            QStringLiteral(" ORDER BY K.CTRL");
 }
 

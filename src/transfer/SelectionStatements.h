@@ -19,6 +19,12 @@ QString transferCondition(int repeatNumber);
 // per date, account, side, currency, partner and unit for the other activities.
 QString selection(Activity activity, int repeatNumber);
 
+// The columns of the booking listings the grid shows (after a run, and a
+// transfer's contents): one row per booking, or grouped, one per date, account,
+// side and currency; and the grouping and order that go with them.
+QString bookingListingColumns(bool grouped);
+QString bookingListingOrder(bool grouped);
+
 // What the grid shows after a run: the bookings still not transferred after a new
 // transfer, those of the repeated transfer after a repeat.
 QString postRunListing(Activity activity, int repeatNumber);
