@@ -1,5 +1,6 @@
 #include "delivery/FileDelivery.h"
 
+#include "app/ProgramDirectory.h"
 #include "app/UserInterface.h"
 #include "delivery/NTPrivilege.h"
 #include "delivery/SharePlatform.h"
@@ -78,9 +79,7 @@ bool ValidateLogon(TNTPrivilege &privilege, const QString &localPath, const QStr
 
 QString FileNamePart(const QString &path)
 {
-    const qsizetype cut =
-        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
+    return path.mid(directoryPartLength(path));
 }
 
 bool CopyFileInBlocks(SharePlatform &platform, const QString &source, const QString &target,

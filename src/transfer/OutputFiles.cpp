@@ -1,15 +1,6 @@
 #include "transfer/OutputFiles.h"
 
-namespace {
-
-// Length of the directory part of a path, its last separator included; both "/"
-// and "\" separate the parts of a path.
-qsizetype directoryLength(const QString &path)
-{
-    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
-}
-
-} // namespace
+#include "app/ProgramDirectory.h"
 
 namespace OutputFiles {
 
@@ -17,6 +8,11 @@ QString targetFileName(const QString &settingsFileName, Activity activity)
 {
     if (!settingsFileName.trimmed().isEmpty())
         return settingsFileName;
+    return defaultFileName(activity);
+}
+
+QString defaultFileName(Activity activity)
+{
     return activity == OwnPortfolio ? QStringLiteral("GLKNJIGA.TXT")
                                     : QStringLiteral("KOMISIJA.TXT");
 }
@@ -30,7 +26,7 @@ QString Vstavi400PredPiko(const QString &name, const QString &suffix)
 {
     if (name.trimmed().isEmpty())
         return QString();
-    const qsizetype cut = directoryLength(name);
+    const qsizetype cut = directoryPartLength(name);
     QString result = name.left(cut);
     for (const QChar c : QStringView(name).mid(cut)) {
         if (c == QLatin1Char('.'))
@@ -42,7 +38,7 @@ QString Vstavi400PredPiko(const QString &name, const QString &suffix)
 
 QString backupName(const QString &outputFile)
 {
-    const qsizetype cut = directoryLength(outputFile);
+    const qsizetype cut = directoryPartLength(outputFile);
     const qsizetype dot = outputFile.indexOf(QLatin1Char('.'), cut);
     return (dot < 0 ? outputFile : outputFile.left(dot)) + QStringLiteral(".OLD");
 }

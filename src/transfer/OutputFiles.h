@@ -9,8 +9,11 @@ namespace OutputFiles {
 
 // The file name of the delivery settings, or the activity's default when it is blank.
 QString targetFileName(const QString &settingsFileName, Activity activity);
+// GLKNJIGA.TXT for the own portfolio, KOMISIJA.TXT for the other activities.
+QString defaultFileName(Activity activity);
 
-// "401" for the own portfolio, "400" for the other activities.
+// "401" for the own portfolio, "400" for the other activities: the code the
+// general ledger knows the activity's lines by, also in the file's name.
 QString activitySuffix(Activity activity);
 
 // The name with the suffix put before every dot of its file-name part:

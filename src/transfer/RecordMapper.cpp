@@ -5,15 +5,11 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "transfer/ErrorList.h"
+#include "transfer/OutputFiles.h"
 
 #include <QStringList>
 
 namespace {
-
-QDate dateOf(const Query &row, const QString &field)
-{
-    return row.asDate(field);
-}
 
 // The contract whose lines the general ledger books to a register of its own.
 constexpr qint64 separateRegisterContract = 64024;
@@ -51,8 +47,8 @@ int partnerNumber(const QString &registerCode)
 RecordMapper::RecordMapper(TDM &dm, UserInterface &ui, ErrorList &errors, Activity activity,
                            int transferNumber)
     : m_ui(ui), m_errors(errors), m_activity(activity), m_transferNumber(transferNumber),
-      m_vpo(activity == OwnPortfolio ? QStringLiteral("401") : QStringLiteral("400")),
-      m_persons(dm.Q4), m_currencies(dm.Q3), m_register(dm.Qregister, ui, errors)
+      m_vpo(OutputFiles::activitySuffix(activity)), m_persons(dm.Q4), m_currencies(dm.Q3),
+      m_register(dm.Qregister, ui, errors)
 {}
 
 LedgerValues RecordMapper::map(const Query &row)
@@ -61,9 +57,9 @@ LedgerValues RecordMapper::map(const Query &row)
     v.agencija = row.asString(QStringLiteral("ORGKRT"));
     v.partner = row.asString(QStringLiteral("SFOSB"));
     v.konto = row.asString(QStringLiteral("KONTO"));
-    v.datDok = dateOf(row, QStringLiteral("DATUMV"));
-    v.datKnj = dateOf(row, QStringLiteral("DATUMK"));
-    v.datVal = dateOf(row, QStringLiteral("DATUMZ"));
+    v.datDok = row.asDate(QStringLiteral("DATUMV"));
+    v.datKnj = row.asDate(QStringLiteral("DATUMK"));
+    v.datVal = row.asDate(QStringLiteral("DATUMZ"));
     v.breme = row.asFloat(QStringLiteral("BZNESEKSIT"));
     v.dobro = row.asFloat(QStringLiteral("DZNESEKSIT"));
     v.bremeVal = row.asFloat(QStringLiteral("BZNESEK"));
@@ -76,13 +72,12 @@ LedgerValues RecordMapper::map(const Query &row)
 
     // The order of the look-ups is the order of their lines in the error list.
     const qint64 partner = row.asWholeNumber(QStringLiteral("SFOSB"));
-    Person person = lookUpPerson(partner, QStringLiteral("Napaka v tabeli OSB") + QChar(13) +
-                                              PersonLookup::statementFor(partner));
+    Person person = lookUpPerson(partner, QStringLiteral("Napaka v tabeli OSB\r"));
     v.sifVal = m_currencies.numericCode(row.asString(QStringLiteral("VALUTA")));
     // On an issuer's account the issuer of the security stands in for the person.
     if (row.asString(QStringLiteral("SALDAKONTEN")).toUpper() == QLatin1String("I")) {
         const qint64 issuer = row.asWholeNumber(QStringLiteral("SFOSBIZD"));
-        person = lookUpPerson(issuer, PersonLookup::statementFor(issuer));
+        person = lookUpPerson(issuer, QString());
     }
     // Own portfolio and custody check the person who finally stands on the line.
     if (m_activity == OwnPortfolio || m_activity == Custody)
@@ -102,8 +97,9 @@ void RecordMapper::preload(Query &spare, const QSet<qint64> &persons)
 }
 
 // A person of the row, for the own portfolio also checked against the register.
-// When a statement fails the user sees the failure's text and the error goes on.
-Person RecordMapper::lookUpPerson(qint64 number, const QString &failure)
+// When a statement fails the user sees the look-up's statement after the heading
+// and the error goes on.
+Person RecordMapper::lookUpPerson(qint64 number, const QString &failureHeading)
 {
     try {
         const Person person = m_persons.find(number);
@@ -111,7 +107,7 @@ Person RecordMapper::lookUpPerson(qint64 number, const QString &failure)
             m_register.IzRegistra(person.clientNumber);
         return person;
     } catch (const DbError &) {
-        m_ui.showMessage(failure);
+        m_ui.showMessage(failureHeading + PersonLookup::statementFor(number));
         throw;
     }
 }

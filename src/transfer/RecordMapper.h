@@ -32,7 +32,7 @@ public:
     void preload(Query &spare, const QSet<qint64> &persons);
 
 private:
-    Person lookUpPerson(qint64 number, const QString &failure);
+    Person lookUpPerson(qint64 number, const QString &failureHeading);
     void checkPartner(const Query &row, const QString &account, const Person &person);
 
     UserInterface &m_ui;

@@ -12,9 +12,7 @@ QString rememberExport(RememberedExport &remembered, const QString &outputDirect
 {
     if (remembered.directory.isEmpty()) {
         remembered.directory = outputDirectory;
-        remembered.path =
-            outputDirectory + (activity == OwnPortfolio ? QStringLiteral("GLKNJIGA.TXT")
-                                                        : QStringLiteral("KOMISIJA.TXT"));
+        remembered.path = outputDirectory + OutputFiles::defaultFileName(activity);
     }
     return fileNamePart(remembered.path).toLower();
 }
