@@ -38,7 +38,7 @@ void ConsoleUserInterface::showStatus(const QString &text)
 
 void ConsoleUserInterface::showProgress(int percent)
 {
-    // A run reports every row; the line changes only with the percentage.
+    // The line is drawn again only when the percentage changes.
     if (percent == m_percent)
         return;
     m_percent = percent;

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/Session.h"
+#include "db/InLists.h"
 #include "transfer/SelectionStatements.h"
 
 #include <QSet>
@@ -9,9 +10,6 @@
 #include <optional>
 
 namespace {
-
-// Keys per UPDATE: as many as an IN list may hold on every server (Oracle takes 1,000).
-constexpr qsizetype batchSize = 1000;
 
 void openForward(Query &q, const QString &statement, const TransferScope &scope)
 {
@@ -33,17 +31,6 @@ QString groupOf(const Query &row)
         group += QChar(0x02);
     }
     return group;
-}
-
-QString markingStatement(int number, QList<qint64>::const_iterator first,
-                         QList<qint64>::const_iterator last)
-{
-    QStringList keys;
-    for (auto it = first; it != last; ++it)
-        keys << QString::number(*it);
-    return QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=") + QString::number(number) +
-           QStringLiteral(" WHERE CTRL IN (") + keys.join(QLatin1Char(',')) +
-           QStringLiteral(") AND (PRENOSNOV IS NULL OR PRENOSNOV<1) ");
 }
 
 } // namespace
@@ -86,14 +73,16 @@ SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope)
 
 void stamp(Query &q, int number, const QList<qint64> &keys, const std::atomic_bool *abandoned)
 {
-    for (qsizetype start = 0; start < keys.size(); start += batchSize) {
+    forEachInList(keys, [&](const QString &values) {
         if (abandoned && *abandoned)
-            return;
-        const auto first = keys.cbegin() + start;
-        const auto last = keys.cbegin() + std::min(start + batchSize, keys.size());
-        q.setStatement(session().DatabaseAlias, markingStatement(number, first, last));
+            return false;
+        q.setStatement(session().DatabaseAlias,
+                       QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=") + QString::number(number) +
+                           QStringLiteral(" WHERE CTRL IN (") + values +
+                           QStringLiteral(") AND (PRENOSNOV IS NULL OR PRENOSNOV<1) "));
         q.exec();
-    }
+        return true;
+    });
 }
 
 } // namespace BookingMarking

@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/UserInterface.h"
 #include "db/DbError.h"
+#include "db/InLists.h"
 #include "db/Query.h"
 #include "transfer/ErrorList.h"
 
@@ -21,21 +22,36 @@ void putStatement(Query &query, const QString &statement)
     query.setStatement(session().DatabaseAlias, statement);
 }
 
-// Runs a statement for each thousand of the numbers, with the numbers in its
-// IN list (they are the database's own), and hands every row to the reader.
-template <typename Reader>
-void askInBatches(Query &spare, const QString &statement, const QList<qint64> &numbers, Reader read)
+// Asks for the numbers not known yet, a thousand at a time, and keeps for each the
+// value read() gives of its first row (as the one-by-one look-up takes it), or the
+// empty value when it has none. When the statements fail nothing is kept, and each
+// number is asked for on its own as it comes.
+template <typename Value, typename Reader>
+void preloadInto(QHash<qint64, Value> &known, Query &spare, const QString &statement,
+                 const QString &keyColumn, const QSet<qint64> &numbers, Reader read)
 {
-    constexpr qsizetype batch = 1000; // what an IN list may hold on every server
-    for (qsizetype start = 0; start < numbers.size(); start += batch) {
-        QStringList list;
-        for (qsizetype i = start; i < std::min(start + batch, numbers.size()); ++i)
-            list << QString::number(numbers.at(i));
-        putStatement(spare, statement + list.join(QLatin1Char(',')) + QStringLiteral(")"));
-        for (spare.open(); !spare.eof(); spare.next())
-            read(spare);
+    QList<qint64> wanted;
+    for (const qint64 number : numbers)
+        if (!known.contains(number))
+            wanted << number;
+    QHash<qint64, Value> found;
+    try {
+        forEachInList(wanted, [&](const QString &values) {
+            putStatement(spare, statement + values + QStringLiteral(")"));
+            for (spare.open(); !spare.eof(); spare.next()) {
+                const qint64 number = spare.asWholeNumber(keyColumn);
+                if (!found.contains(number))
+                    found.insert(number, read(spare));
+            }
+            return true;
+        });
+    } catch (const AppError &) {
+        spare.close();
+        return;
     }
     spare.close();
+    for (const qint64 number : wanted)
+        known.insert(number, found.value(number));
 }
 
 } // namespace
@@ -68,25 +84,12 @@ QString PersonLookup::statementFor(qint64 number)
 
 void PersonLookup::preload(Query &spare, const QSet<qint64> &numbers)
 {
-    QList<qint64> wanted;
-    for (const qint64 number : numbers)
-        if (!m_known.contains(number))
-            wanted << number;
-    QHash<qint64, Person> found;
-    try {
-        askInBatches(spare, QStringLiteral("SELECT SFOSB, SFSOS, KRTBNK FROM OSB WHERE SFOSB IN ("),
-                     wanted, [&found](const Query &row) {
-                         const qint64 number = row.asWholeNumber(QStringLiteral("SFOSB"));
-                         if (!found.contains(number)) // the first row, as find() takes it
-                             found.insert(number, {row.asString(QStringLiteral("SFSOS")),
-                                                   row.asString(QStringLiteral("KRTBNK"))});
-                     });
-    } catch (const AppError &) {
-        spare.close();
-        return;
-    }
-    for (const qint64 number : wanted)
-        m_known.insert(number, found.value(number));
+    preloadInto(m_known, spare,
+                QStringLiteral("SELECT SFOSB, SFSOS, KRTBNK FROM OSB WHERE SFOSB IN ("),
+                QStringLiteral("SFOSB"), numbers, [](const Query &row) {
+                    return Person{row.asString(QStringLiteral("SFSOS")),
+                                  row.asString(QStringLiteral("KRTBNK"))};
+                });
 }
 
 const Person *PersonLookup::known(qint64 number) const
@@ -136,28 +139,11 @@ qint64 ClientRegister::clientNumberOf(const QString &clientNumber)
 
 void ClientRegister::preload(Query &spare, const QSet<qint64> &clientNumbers)
 {
-    QList<qint64> wanted;
-    for (const qint64 number : clientNumbers)
-        if (!m_known.contains(number))
-            wanted << number;
-    QHash<qint64, QString> found;
-    try {
-        askInBatches(
-            spare,
-            QStringLiteral("SELECT CLIENTNO, DEP_INST FROM systwodb_ykoni WHERE CLIENTNO IN ("),
-            wanted, [&found](const Query &row) {
-                const qint64 number = row.asWholeNumber(QStringLiteral("CLIENTNO"));
-                if (!found.contains(number)) // the first row, as find() takes it
-                    found.insert(number, row.asString(QStringLiteral("DEP_INST")));
-            });
-    } catch (const AppError &) {
-        spare.close();
-        return;
-    }
-    for (const qint64 number : wanted) {
-        const auto it = found.constFind(number);
-        m_known.insert(number, it == found.cend() ? std::optional<QString>() : *it);
-    }
+    preloadInto(m_known, spare,
+                QStringLiteral("SELECT CLIENTNO, DEP_INST FROM systwodb_ykoni WHERE CLIENTNO IN ("),
+                QStringLiteral("CLIENTNO"), clientNumbers, [](const Query &row) {
+                    return std::optional<QString>(row.asString(QStringLiteral("DEP_INST")));
+                });
 }
 
 QString ClientRegister::IzRegistra(const QString &clientNumber)

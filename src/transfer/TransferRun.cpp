@@ -183,8 +183,13 @@ TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fi
     m_ui.showStatus(QStringLiteral("Poteka prepis v tekst datoteko..."));
     m_ui.processPendingMessages();
     qint64 k = 1;
+    int shownPercent = -1;
     for (Query &q1 = m_dm.Q1; !q1.eof(); q1.next()) {
-        m_ui.showProgress(int(k * 100 / outcome.rows));
+        // The bar and its label change a hundred times a run, not once a row.
+        if (const int percent = int(k * 100 / outcome.rows); percent != shownPercent) {
+            shownPercent = percent;
+            m_ui.showProgress(percent);
+        }
         if (k % 10 == 0)
             m_ui.processPendingMessages();
         if (session().Closing) {
