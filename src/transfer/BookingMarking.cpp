@@ -11,15 +11,6 @@
 
 namespace {
 
-void openForward(Query &q, const QString &statement, const TransferScope &scope)
-{
-    q.setStatement(session().DatabaseAlias, statement);
-    q.setForwardOnly(true);
-    q.setDate(QStringLiteral("DATUM1"), scope.from);
-    q.setDate(QStringLiteral("DATUM2"), scope.to);
-    q.open();
-}
-
 // The grouping columns of a row as one text, a missing value told apart from an
 // empty one, as the database's grouping tells them apart.
 QString groupOf(const Query &row)
@@ -40,7 +31,9 @@ namespace BookingMarking {
 SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope)
 {
     Query &q2 = dm.Q2;
-    openForward(q2, SelectionStatements::untransferredBookings(scope.activity), scope);
+    BookingSelection::putForward(q2, SelectionStatements::untransferredBookings(scope.activity),
+                                 scope);
+    q2.open();
     SelectedBookings selected;
     QSet<QString> groups;
     std::optional<qint64> previous;

@@ -53,6 +53,14 @@ QString savedStatementFile()
     return QStringLiteral("shranjenprenosgknov.txt");
 }
 
+void putForward(Query &q, const QString &statement, const TransferScope &scope)
+{
+    q.setStatement(session().DatabaseAlias, statement);
+    q.setForwardOnly(true);
+    q.setDate(QStringLiteral("DATUM1"), scope.from);
+    q.setDate(QStringLiteral("DATUM2"), scope.to);
+}
+
 void read(TDM &dm, UserInterface &ui, const std::function<void()> &step)
 {
     try {
@@ -71,11 +79,7 @@ void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope)
     ui.processPendingMessages();
 
     Query &q = dm.Q1;
-    q.setStatement(session().DatabaseAlias,
-                   SelectionStatements::selection(scope.activity, scope.repeatNumber));
-    q.setForwardOnly(true);
-    q.setDate(QStringLiteral("DATUM1"), scope.from);
-    q.setDate(QStringLiteral("DATUM2"), scope.to);
+    putForward(q, SelectionStatements::selection(scope.activity, scope.repeatNumber), scope);
     // Saved before it runs, so that the copy also shows a statement that fails.
     read(dm, ui, [&] { saveStatement(q.sql()); });
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Query;
 class TDM;
 class UserInterface;
 
@@ -31,6 +32,10 @@ QString noDataMessage(Activity activity);
 
 // Where each run leaves a copy of its selection statement (in the current directory).
 QString savedStatementFile();
+
+// Puts a statement over the scope's period into a query that is read forward,
+// row by row (a large result, never held whole).
+void putForward(Query &q, const QString &statement, const TransferScope &scope);
 
 // Puts the run's selection into Q1 and leaves a copy of its statement. When the
 // copy cannot be written, fails as read() does.

@@ -74,8 +74,6 @@ public:
     // the statement fails the user sees it and the DbError goes on.
     QString IzRegistra(const QString &clientNumber);
 
-    static QString statementFor(qint64 clientNumber);
-
     // The client number as the register is asked for it: 0 when it is not an integer.
     static qint64 clientNumberOf(const QString &clientNumber);
 
@@ -86,6 +84,7 @@ public:
 
 private:
     std::optional<QString> find(qint64 clientNumber);
+    static QString statementFor(qint64 clientNumber);
 
     Query &m_query;
     UserInterface &m_ui;
