@@ -99,9 +99,7 @@ void readTransfer(const QCommandLineParser &parser, CommandLine &line)
         // transfer condition. Text that is not a number would make it a new
         // transfer there; here it is refused, so that a mistyped repeat never
         // stamps bookings.
-        const QString text = parser.value(repeatOption);
-        integer(repeatOption, text);
-        line.scope.repeatNumber = BookingSelection::repeatNumber(true, text);
+        line.scope.repeatNumber = integer(repeatOption, parser.value(repeatOption));
     }
 }
 

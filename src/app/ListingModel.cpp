@@ -82,12 +82,15 @@ QVariant shownDate(const QVariant &value)
 
 QVariant ListingModel::data(const QModelIndex &item, int role) const
 {
+    // A view asks for many roles of every cell it paints; only these two depend on
+    // the field's display settings.
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
+        return QSqlQueryModel::data(item, role);
     const FieldDisplay display = fieldDisplay(record().fieldName(item.column()));
     const bool amount = display.format == QLatin1String("####0.00");
-    if (role == Qt::TextAlignmentRole && amount)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
-        return QSqlQueryModel::data(item, role);
+    if (role == Qt::TextAlignmentRole)
+        return amount ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                      : QSqlQueryModel::data(item, role);
     const QVariant value = QSqlQueryModel::data(item, Qt::DisplayRole);
     if (value.isNull())
         return QString();

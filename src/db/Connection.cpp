@@ -88,6 +88,18 @@ QSqlDatabase opened(QSqlDatabase db)
     throw AppError(text);
 }
 
+// Closes a connection and forgets it; queries still on it become unusable.
+void closeAndRemove(const QString &name)
+{
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+[[noreturn]] void noConnection(const QString &alias)
+{
+    throw AppError(QStringLiteral("There is no open database connection named %1.").arg(alias));
+}
+
 } // namespace
 
 namespace Connection {
@@ -109,15 +121,12 @@ void open(const QString &alias, const QString &user, const QString &password)
 void close(const QString &alias)
 {
     const QString stream = streamName(alias);
-    if (QSqlDatabase::contains(stream)) {
-        QSqlDatabase::database(stream, false).close();
-        QSqlDatabase::removeDatabase(stream);
-    }
+    if (QSqlDatabase::contains(stream))
+        closeAndRemove(stream);
     const QString name = connectionName(alias);
     if (!QSqlDatabase::contains(name))
         return;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
+    closeAndRemove(name);
     dialects().remove(name);
 }
 
@@ -133,7 +142,7 @@ QSqlDatabase database(const QString &alias)
     if (own != threadSessions.cend())
         return QSqlDatabase::database(own.value(), false);
     if (!isOpen(alias))
-        throw AppError(QStringLiteral("There is no open database connection named %1.").arg(alias));
+        noConnection(alias);
     return QSqlDatabase::database(connectionName(alias), false);
 }
 
@@ -188,7 +197,7 @@ ThreadSession::ThreadSession(const QString &alias) : m_key(connectionName(alias)
 {
     // Only by name: asked for from another thread, Qt hands out no connection.
     if (!QSqlDatabase::contains(m_key))
-        throw AppError(QStringLiteral("There is no open database connection named %1.").arg(alias));
+        noConnection(alias);
     m_name = m_key + QStringLiteral(":thread:") +
              QString::number(quintptr(QThread::currentThreadId()), 16);
     // The overload by name is the one Qt makes for cloning in another thread.
@@ -199,8 +208,7 @@ ThreadSession::ThreadSession(const QString &alias) : m_key(connectionName(alias)
 ThreadSession::~ThreadSession()
 {
     threadSessions.remove(m_key);
-    QSqlDatabase::database(m_name, false).close();
-    QSqlDatabase::removeDatabase(m_name);
+    closeAndRemove(m_name);
 }
 
 bool writesBesideReads(const QString &alias)

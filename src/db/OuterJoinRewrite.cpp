@@ -48,39 +48,38 @@ const SqlNode *findKeyword(Span span, const std::initializer_list<const char *> 
     return span.end();
 }
 
-// Marks that belong to the query a span is part of: those of its nested
-// expressions, but not those of a subquery, which are that subquery's own.
-bool hasOwnMarks(Span span)
+// How many of a span's tokens that belong to the query it is part of match: those
+// of its nested expressions, but not those of a subquery, which are that
+// subquery's own.
+template <typename Matches> int ownCount(Span span, Matches matches)
 {
+    int count = 0;
     for (const SqlNode &node : span) {
-        if (node.token.kind == SqlToken::Mark)
-            return true;
-        if (node.isGroup() && !node.isSubquery() && hasOwnMarks(Span(node.children)))
-            return true;
+        count += matches(node.token);
+        if (node.isGroup() && !node.isSubquery())
+            count += ownCount(Span(node.children), matches);
     }
-    return false;
+    return count;
 }
 
-bool hasOwnOr(Span span)
+bool isMark(const SqlToken &token)
 {
-    for (const SqlNode &node : span) {
-        if (node.token.isKeyword("OR"))
-            return true;
-        if (node.isGroup() && !node.isSubquery() && hasOwnOr(Span(node.children)))
-            return true;
-    }
-    return false;
+    return token.kind == SqlToken::Mark;
 }
 
 int ownMarkCount(Span span)
 {
-    int count = 0;
-    for (const SqlNode &node : span) {
-        count += node.token.kind == SqlToken::Mark;
-        if (node.isGroup() && !node.isSubquery())
-            count += ownMarkCount(Span(node.children));
-    }
-    return count;
+    return ownCount(span, isMark);
+}
+
+bool hasOwnMarks(Span span)
+{
+    return ownMarkCount(span) > 0;
+}
+
+bool hasOwnOr(Span span)
+{
+    return ownCount(span, [](const SqlToken &token) { return token.isKeyword("OR"); }) > 0;
 }
 
 // A "table.column" outside subqueries, and whether a mark follows it.

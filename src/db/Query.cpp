@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 
+#include <optional>
+
 namespace {
 
 // The statement without the ORDER BY that ends it: counting its rows needs no
@@ -56,12 +58,27 @@ QDate isoDate(QStringView text)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-} // namespace
+// A value as a whole number: an integer as it is, a decimal cut to its whole part;
+// nothing when it is neither.
+std::optional<qint64> wholeNumber(const QVariant &v)
+{
+    bool ok = false;
+    const qint64 whole = v.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = v.toDouble(&ok);
+    if (ok)
+        return qint64(real);
+    return std::nullopt;
+}
 
+// Day zero of the date arithmetic: what a missing date reads as.
 QDateTime nullDateTime()
 {
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
+
+} // namespace
 
 Query::Query(QString name) : m_name(std::move(name)) {}
 
@@ -111,9 +128,7 @@ void Query::addSql(const QString &text)
 
 void Query::setStatement(const QString &alias, const QString &statement)
 {
-    close();
     setDatabaseName(alias);
-    setRequestLive(false);
     setForwardOnly(false);
     clearSql();
     addSql(statement);
@@ -167,14 +182,23 @@ void Query::prepare()
     m_generation = Connection::generation();
 }
 
-// Binds the parameters that the statement names; a value set for a name the
-// statement does not use is left out.
-void Query::bindTo(QSqlQuery &query) const
+// Calls bind(":NAME", value) for each parameter that the statement names; a value
+// set for a name the statement does not use is left out.
+template <typename Bind> void Query::bindParameters(Bind bind) const
 {
     const QStringList &names = placeholders();
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         if (names.contains(it.key()))
-            query.bindValue(QLatin1Char(':') + it.key(), it.value());
+            bind(QLatin1Char(':') + it.key(), it.value());
+}
+
+// Binds the parameters and runs the prepared statement.
+void Query::run(QSqlQuery &query) const
+{
+    bindParameters(
+        [&](const QString &name, const QVariant &value) { query.bindValue(name, value); });
+    if (!query.exec())
+        fail(query.lastError());
 }
 
 // The parameter names of the statement, upper case.
@@ -201,9 +225,7 @@ void Query::open()
         }
     }
     prepare();
-    bindTo(m_query);
-    if (!m_query.exec())
-        fail(m_query.lastError());
+    run(m_query);
     m_record = m_query.record();
     m_open = true;
     m_eof = !m_query.next();
@@ -213,10 +235,8 @@ void Query::open()
 void Query::openCursor(const QSqlDatabase &db)
 {
     m_cursor = std::make_unique<SqliteCursor>(db, executedSql());
-    const QStringList &names = placeholders();
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        if (names.contains(it.key()))
-            m_cursor->bind(QLatin1Char(':') + it.key(), it.value());
+    bindParameters(
+        [&](const QString &name, const QVariant &value) { m_cursor->bind(name, value); });
     m_record = m_cursor->record();
     m_open = true;
     m_eof = !m_cursor->step();
@@ -232,14 +252,10 @@ int Query::exec()
         m_query = QSqlQuery(Connection::database(m_alias));
         if (!m_query.exec(executedSql()))
             fail(m_query.lastError());
-        const int changed = m_query.numRowsAffected();
-        m_query.finish();
-        return changed;
+    } else {
+        prepare();
+        run(m_query);
     }
-    prepare();
-    bindTo(m_query);
-    if (!m_query.exec())
-        fail(m_query.lastError());
     const int changed = m_query.numRowsAffected();
     m_query.finish();
     return changed;
@@ -251,9 +267,7 @@ void Query::openInto(QSqlQueryModel &model)
     QSqlQuery query(Connection::database(m_alias));
     if (!query.prepare(executedSql()))
         fail(query.lastError());
-    bindTo(query);
-    if (!query.exec())
-        fail(query.lastError());
+    run(query);
     model.setQuery(std::move(query));
     if (model.lastError().isValid())
         fail(model.lastError());
@@ -289,8 +303,8 @@ qint64 Query::recordCount()
     if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM (") +
                        withoutFinalOrderBy(executedSql()) + QStringLiteral(") prenosgk_rows")))
         fail(count.lastError());
-    bindTo(count);
-    if (!count.exec() || !count.next())
+    run(count);
+    if (!count.next())
         fail(count.lastError());
     return count.value(0).toLongLong();
 }
@@ -312,11 +326,6 @@ int Query::fieldIndex(const QString &field) const
     if (index < 0 || !m_open)
         throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field), m_sql);
     return index;
-}
-
-bool Query::hasField(const QString &field) const
-{
-    return m_open && m_record.indexOf(field) >= 0;
 }
 
 QStringList Query::fieldNames() const
@@ -352,25 +361,14 @@ qint64 Query::asInteger(const QString &field) const
     const QVariant v = value(field);
     if (v.isNull())
         return 0;
-    bool ok = false;
-    const qint64 whole = v.toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double real = v.toDouble(&ok);
-    if (ok)
-        return qint64(real);
+    if (const std::optional<qint64> whole = wholeNumber(v))
+        return *whole;
     throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()), m_sql);
 }
 
 qint64 Query::asWholeNumber(const QString &field) const
 {
-    const QVariant v = value(field);
-    bool ok = false;
-    const qint64 whole = v.toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double real = v.toDouble(&ok);
-    return ok ? qint64(real) : 0;
+    return wholeNumber(value(field)).value_or(0);
 }
 
 double Query::asFloat(const QString &field) const

@@ -41,11 +41,6 @@ public:
 
     void close();
     void setDatabaseName(const QString &alias);
-    // Qt SQL results are never live: rows are appended and edited with statements.
-    // The flag is kept so that the program reads as its conventions describe.
-    void setRequestLive(bool live) { m_requestLive = live; }
-    bool requestLive() const { return m_requestLive; }
-
     // A forward-only result is read one row at a time and never held whole: for a
     // selection that may be large. Other results are small and kept whole, so that
     // other statements may run while one is read.
@@ -55,8 +50,8 @@ public:
     void addSql(const QString &text);
 
     // The convention in one call: closes the query, names the connection, asks for
-    // a result read whole and not live, and puts the statement in (its parameters
-    // are set afterwards).
+    // a result read whole, and puts the statement in (its parameters are set
+    // afterwards). Results are never live: rows are changed with statements.
     void setStatement(const QString &alias, const QString &statement);
     const QString &sql() const { return m_sql; }
 
@@ -82,7 +77,6 @@ public:
     // not be asked (on PostgreSQL the count would end its reading).
     qint64 recordCount();
 
-    bool hasField(const QString &field) const;
     bool isNull(const QString &field) const;
     QVariant value(const QString &field) const;
     QString asString(const QString &field) const; // null gives ""
@@ -102,7 +96,8 @@ public:
 private:
     void prepare();
     void openCursor(const QSqlDatabase &db);
-    void bindTo(QSqlQuery &query) const;
+    template <typename Bind> void bindParameters(Bind bind) const;
+    void run(QSqlQuery &query) const;
     const QStringList &placeholders() const;
     int fieldIndex(const QString &field) const;
     [[noreturn]] void fail(const QSqlError &error) const;
@@ -115,7 +110,6 @@ private:
     QSqlQuery m_query;
     std::unique_ptr<SqliteCursor> m_cursor; // a forward-only result of SQLite
     QSqlRecord m_record;
-    bool m_requestLive = false;
     bool m_forwardOnly = false;
     bool m_open = false;
     bool m_eof = true;
@@ -134,9 +128,6 @@ private:
     };
     mutable std::unordered_map<QString, int, FieldNameHash> m_fieldIndexes;
 };
-
-// Day zero of the date arithmetic: what a missing date reads as.
-QDateTime nullDateTime();
 
 // A field's value read as a date and time, the way Query::asDateTime() reads it
 // (null gives day zero); for values taken from a model rather than a query. *ok

@@ -13,10 +13,9 @@ namespace {
 
 const QString registryTable = QStringLiteral("PRENOSGKNOV");
 
-void putStatement(Query &query, const QString &statement, bool live)
+void putStatement(Query &query, const QString &statement)
 {
     query.setStatement(session().DatabaseAlias, statement);
-    query.setRequestLive(live);
 }
 
 enum class TableState
@@ -54,12 +53,10 @@ QVariant momentOfRecording()
 
 void createTable(Query &q2)
 {
-    putStatement(q2,
-                 QStringLiteral("CREATE TABLE  PRENOSGKNOV (") +
-                     QStringLiteral(" STPRENOSA INTEGER") + QStringLiteral(",DATUM1 DATE") +
-                     QStringLiteral(",DATUM2 DATE") + QStringLiteral(",DATUMPRENOSA DATE") +
-                     QStringLiteral(",PRIMARY KEY(STPRENOSA) )"),
-                 false);
+    putStatement(q2, QStringLiteral("CREATE TABLE  PRENOSGKNOV (") +
+                         QStringLiteral(" STPRENOSA INTEGER") + QStringLiteral(",DATUM1 DATE") +
+                         QStringLiteral(",DATUM2 DATE") + QStringLiteral(",DATUMPRENOSA DATE") +
+                         QStringLiteral(",PRIMARY KEY(STPRENOSA) )"));
     try {
         q2.exec();
     } catch (const DbError &) {
@@ -74,7 +71,7 @@ namespace TransferRegistry {
 int StevilkaPrenosNov(TDM &dm)
 {
     Query &q2 = dm.Q2;
-    putStatement(q2, QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "), false);
+    putStatement(q2, QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "));
     try {
         q2.open();
         // An empty table gives one row with an empty maximum, which reads as 0.
@@ -101,24 +98,18 @@ void ShraniZgodovino(Query &q2, int number, const QDate &from, const QDate &to)
     if (registryTableState() != TableState::Present)
         createTable(q2);
 
-    putStatement(q2,
-                 QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +
-                     QStringLiteral(" WHERE STPRENOSA=") + QString::number(number),
-                 true);
+    putStatement(q2, QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +
+                         QStringLiteral(" WHERE STPRENOSA=") + QString::number(number));
     q2.open();
     const bool exists = !q2.eof();
 
     if (exists) {
-        putStatement(q2,
-                     QStringLiteral("UPDATE PRENOSGKNOV SET DATUMPRENOSA=:DATUMPRENOSA "
-                                    "WHERE STPRENOSA=:STPRENOSA"),
-                     false);
+        putStatement(q2, QStringLiteral("UPDATE PRENOSGKNOV SET DATUMPRENOSA=:DATUMPRENOSA "
+                                        "WHERE STPRENOSA=:STPRENOSA"));
     } else {
-        putStatement(q2,
-                     QStringLiteral("INSERT INTO PRENOSGKNOV (STPRENOSA, DATUM1, DATUM2, "
-                                    "DATUMPRENOSA) VALUES (:STPRENOSA, :DATUM1, :DATUM2, "
-                                    ":DATUMPRENOSA)"),
-                     false);
+        putStatement(q2, QStringLiteral("INSERT INTO PRENOSGKNOV (STPRENOSA, DATUM1, DATUM2, "
+                                        "DATUMPRENOSA) VALUES (:STPRENOSA, :DATUM1, :DATUM2, "
+                                        ":DATUMPRENOSA)"));
         q2.setDate(QStringLiteral("DATUM1"), from);
         q2.setDate(QStringLiteral("DATUM2"), to);
     }
