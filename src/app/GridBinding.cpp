@@ -1,9 +1,9 @@
 #include "app/GridBinding.h"
 
 #include "app/DataSource.h"
+#include "app/EnterKey.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QSqlRecord>
 #include <QTableView>
 
@@ -30,12 +30,9 @@ GridBinding::GridBinding(QTableView *grid, DataSource &source)
 bool GridBinding::eventFilter(QObject *watched, QEvent *event)
 {
     // A disabled grid takes no keys, as it takes no clicks.
-    if (watched == m_grid && m_grid->isEnabled() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            emit rowChosen();
-            return true;
-        }
+    if (watched == m_grid && m_grid->isEnabled() && isEnterPress(event)) {
+        emit rowChosen();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -45,6 +42,13 @@ void GridBinding::attach(bool enabled)
     disconnect(m_resetConnection);
     // A new model comes with a new selection model: follow the user on that one.
     m_grid->setModel(enabled ? &m_source.model() : nullptr);
+    // Qt makes one for the grid and one for each header at every setModel (the
+    // headers then use the grid's) and deletes none: all but the grid's current one
+    // go, or they pile up at every detach and attach.
+    const QItemSelectionModel *selection = m_grid->selectionModel();
+    for (QItemSelectionModel *old : m_grid->findChildren<QItemSelectionModel *>())
+        if (old != selection)
+            delete old;
     if (!enabled)
         return;
     // A new result loses the view's position, the source keeps it. Connected after
@@ -59,7 +63,8 @@ void GridBinding::attach(bool enabled)
 
 void GridBinding::showCurrentRow()
 {
-    if (!m_source.enabled() || m_grid->model() != &m_source.model())
+    // The grid holds the listing only while the source is enabled.
+    if (m_grid->model() != &m_source.model())
         return;
     const int row = m_source.currentRow();
     QItemSelectionModel *selection = m_grid->selectionModel();

@@ -1,9 +1,8 @@
 #include "app/TfGeslo.h"
 
+#include "app/EnterKey.h"
 #include "app/FormFont.h"
 #include "ui_TfGeslo.h"
-
-#include <QKeyEvent>
 
 TfGeslo::TfGeslo(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfGeslo>())
 {
@@ -36,12 +35,9 @@ StartUp::LoginValues TfGeslo::values() const
 // the dialog's default button); it moves the focus on in tab order.
 bool TfGeslo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
+    if (isEnterPress(event)) {
+        focusNextChild();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 list(APPEND WIDGET_SOURCES
+    app/EnterKey.h
     app/FormFont.cpp app/FormFont.h
     app/GridBinding.cpp app/GridBinding.h
     app/MessageBox.cpp app/MessageBox.h

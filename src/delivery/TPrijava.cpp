@@ -1,10 +1,10 @@
 #include "delivery/TPrijava.h"
 
 #include "app/AppError.h"
+#include "app/EnterKey.h"
 #include "app/FormFont.h"
 #include "app/MessageBox.h"
 #include "delivery/DeliverySettings.h"
-#include "delivery/EnterKey.h"
 #include "ui_TPrijava.h"
 
 #include <QFocusEvent>

@@ -1,8 +1,8 @@
 #include "delivery/Tdostop.h"
 
+#include "app/EnterKey.h"
 #include "app/FormFont.h"
 #include "delivery/AccessCode.h"
-#include "delivery/EnterKey.h"
 #include "delivery/TPrijava.h"
 #include "ui_Tdostop.h"
 

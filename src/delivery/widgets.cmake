@@ -1,5 +1,4 @@
 list(APPEND WIDGET_SOURCES
-    delivery/EnterKey.h
     delivery/Tdostop.cpp delivery/Tdostop.h delivery/Tdostop.ui
     delivery/TPrijava.cpp delivery/TPrijava.h delivery/TPrijava.ui
 )

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -38,6 +39,7 @@ private slots:
 
     void panelOpensAndCloses_data() { backendData(); }
     void panelOpensAndCloses();
+    void gridKeepsOneSelectionModel();
     void historyIsListedNewestFirst_data();
     void historyIsListedNewestFirst();
     void historyThatCannotBeReadIsSilent_data() { backendData(); }
@@ -184,6 +186,25 @@ void tst_HistoryPanel::panelOpensAndCloses()
     QVERIFY(!program->DM->DataSource1.enabled());
     QVERIFY(!grid(*program)->model());
     QCOMPARE(m_messages, QStringList());
+}
+
+// Every attach and detach gives the grid, and each of its headers, a selection model
+// for the new model: however often the panel opens and closes, one stays, the grid's.
+void tst_HistoryPanel::gridKeepsOneSelectionModel()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    std::unique_ptr<Program> program = start(db);
+    QVERIFY(program);
+    QTableView *view = grid(*program);
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        for (bool open : {true, false}) {
+            click(*program, "btnPonovi");
+            QCOMPARE(program->DM->DataSource1.enabled(), open);
+            QCOMPARE(view->findChildren<QItemSelectionModel *>(),
+                     QList<QItemSelectionModel *>{view->selectionModel()});
+            QCOMPARE(view->horizontalHeader()->selectionModel(), view->selectionModel());
+        }
+    }
 }
 
 void tst_HistoryPanel::historyIsListedNewestFirst_data()

@@ -3,8 +3,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-// Whether an event is a press of Enter (either key). The dialogs of the delivery
-// consume it in their edits and move the focus on instead of pressing a button.
+// Whether an event is a press of Enter (either key). The login dialog and the
+// dialogs of the delivery consume it in their edits and move the focus on instead
+// of pressing a button; the main window's grid takes it as a choice of the row.
 inline bool isEnterPress(const QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
