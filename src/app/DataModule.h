@@ -7,12 +7,11 @@
 // query replaces the statement and result the previous use left, so whoever reads
 // a query's result does so before another part of the program reuses it.
 //
-// The program creates one at start and keeps it to the end; dm() reaches it.
+// The program creates one at start and keeps it to the end.
 class TDM
 {
 public:
-    TDM();
-    ~TDM();
+    TDM() = default;
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
 
@@ -26,6 +25,3 @@ public:
     // Closes every query, then the connection.
     void closeConnection(const QString &alias);
 };
-
-// The data module of the program (the one alive now).
-TDM &dm();

@@ -31,8 +31,8 @@ public:
     void show();
 
     std::unique_ptr<TForm1> Form1;     // main window
-    std::unique_ptr<TForm4> Form4;     // exported data report of the grid's listing
     std::unique_ptr<TDM> DM;           // data module: the shared queries
+    std::unique_ptr<TForm4> Form4;     // exported data report of the grid's listing
     std::unique_ptr<TPrijava> Prijava; // delivery settings
     std::unique_ptr<Tdostop> dostop;   // access code of the delivery settings
     std::unique_ptr<TfGeslo> fGeslo;   // database login dialog

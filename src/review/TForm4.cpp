@@ -1,21 +1,15 @@
 #include "review/TForm4.h"
 
 #include "app/Clock.h"
-#include "app/DataModule.h"
 #include "review/ReportPainter.h"
 #include "review/ReportRows.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-ListingModel &ExportedDataReport::listing() const
-{
-    return m_listing ? *m_listing : dm().DataSource1.model();
-}
-
 ReportLayout ExportedDataReport::layout() const
 {
-    return ReportLayout::build(ReportRows::read(listing()), Clock::now());
+    return ReportLayout::build(ReportRows::read(m_listing), Clock::now());
 }
 
 void ExportedDataReport::preview(QWidget *parent) const

@@ -10,10 +10,7 @@ class QWidget;
 class ExportedDataReport
 {
 public:
-    // Bound to the listing of the main window's grid, taken from the data module when
-    // the report is asked for: the report form is created before the data module.
-    ExportedDataReport() = default;
-    explicit ExportedDataReport(ListingModel &listing) : m_listing(&listing) {}
+    explicit ExportedDataReport(ListingModel &listing) : m_listing(listing) {}
 
     // The listing as it is now, laid out with the current date and time.
     ReportLayout layout() const;
@@ -25,9 +22,7 @@ public:
     bool writePdf(const QString &path, QString *error) const;
 
 private:
-    ListingModel &listing() const;
-
-    ListingModel *m_listing = nullptr; // null: the grid's listing
+    ListingModel &m_listing;
 };
 
 // The report form: its one report is bound to the listing the grid shows (or, for
@@ -35,7 +30,6 @@ private:
 class TForm4
 {
 public:
-    TForm4() = default;
     explicit TForm4(ListingModel &listing) : Report(listing) {}
 
     ExportedDataReport Report;
