@@ -1,7 +1,13 @@
 #include "app/StartUp.h"
 
+#include "app/AppError.h"
+#include "app/DataModule.h"
+#include "app/OutputDirectoryFile.h"
 #include "app/ProgramDirectory.h"
 #include "app/ProgramSettings.h"
+#include "app/Session.h"
+#include "app/UserInterface.h"
+#include "db/Connection.h"
 
 namespace StartUp {
 
@@ -36,6 +42,34 @@ QString initialOutputFileName(const QStringList &parameters)
 QString connectionFailedMessage(const QString &alias)
 {
     return QStringLiteral("Prijava v bazo z aliasom ") + alias + QStringLiteral(" ni uspela!");
+}
+
+void useLoginValues(const LoginValues &values)
+{
+    Session &s = session();
+    s.DatabaseAlias = values.alias;
+    s.DatabaseUser = values.user;
+    s.DatabasePassword = values.password;
+}
+
+bool openConnection(UserInterface &ui)
+{
+    const Session &s = session();
+    try {
+        Connection::open(s.DatabaseAlias, s.DatabaseUser, s.DatabasePassword);
+        return true;
+    } catch (const AppError &error) {
+        ui.showMessage(connectionFailedMessage(s.DatabaseAlias));
+        ui.showError(error.text());
+        return false;
+    }
+}
+
+void endSession(TDM &dm)
+{
+    session().Closing = true;
+    dm.closeConnection(session().DatabaseAlias);
+    WriteOutputDirectory();
 }
 
 } // namespace StartUp

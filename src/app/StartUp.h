@@ -3,9 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+class TDM;
+class UserInterface;
+
 // The start-up rules of the program that do not need a window: what the command
-// line means (prenosgk [ALIAS [USER [PASSWORD]]]; further parameters are ignored)
-// and the texts the first activation shows.
+// line means (prenosgk [ALIAS [USER [PASSWORD]]]; further parameters are ignored),
+// the texts the first activation shows, and the start and end of a session that
+// the window and the batch modes share.
 namespace StartUp {
 
 struct LoginValues
@@ -31,5 +35,16 @@ QString initialOutputFileName(const QStringList &parameters);
 
 // What the user is told when the connection cannot be opened.
 QString connectionFailedMessage(const QString &alias);
+
+// The login values become the session's.
+void useLoginValues(const LoginValues &values);
+
+// Opens the connection with the session's login values. When it cannot be opened
+// the user is told so (connectionFailedMessage), then why, and it returns false.
+bool openConnection(UserInterface &ui);
+
+// Ends the session as "Konec" does: Closing is set, the connection closed, then the
+// settings file written (AppError when it cannot be).
+void endSession(TDM &dm);
 
 } // namespace StartUp

@@ -11,7 +11,6 @@
 #include "app/StartUp.h"
 #include "app/TfGeslo.h"
 #include "app/WindowCaption.h"
-#include "db/Connection.h"
 #include "delivery/Tdostop.h"
 #include "review/ContentsListing.h"
 #include "review/History.h"
@@ -47,8 +46,8 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     connect(ui->btnPonovi, &QPushButton::clicked, this, &TForm1::btnPonoviClick);
     connect(ui->btnZgodovina, &QPushButton::clicked, this, &TForm1::btnZgodovinaClick);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(ui->Datum1, &QDateEdit::dateChanged, this, &TForm1::Datum1Change);
-    connect(ui->Datum2, &QDateEdit::dateChanged, this, &TForm1::Datum2Change);
+    connect(ui->Datum1, &QDateEdit::dateChanged, this, &TForm1::DatumChange);
+    connect(ui->Datum2, &QDateEdit::dateChanged, this, &TForm1::DatumChange);
     FormCreate();
 }
 
@@ -80,6 +79,11 @@ void TForm1::setWindowHeight(int height)
     resize(width(), height);
 }
 
+void TForm1::showCaption()
+{
+    setWindowTitle(windowCaption(session().OutputFileName, session().BankName));
+}
+
 void TForm1::AppActivate()
 {
     if (!session().FirstActivation)
@@ -93,10 +97,10 @@ void TForm1::AppActivate()
 void TForm1::startUp()
 {
     bindGrid();
-    setWindowHeight(165);
+    setWindowHeight(HistoryPanel::closedHeight);
     m_transferView->setPeriod(Clock::today(), Clock::today());
     ui->lblProcenti->clear();
-    setWindowTitle(windowCaption(session().OutputFileName, session().BankName));
+    showCaption();
     repaint();
     m_ui->processPendingMessages();
 
@@ -122,9 +126,7 @@ void TForm1::logIn()
         dialog.exec();
         values = dialog.values();
     }
-    session().DatabaseAlias = values.alias;
-    session().DatabaseUser = values.user;
-    session().DatabasePassword = values.password;
+    StartUp::useLoginValues(values);
 }
 
 // Without a connection the program cannot work: the user is told why and the
@@ -132,16 +134,10 @@ void TForm1::logIn()
 // event loop that has been told to end opens no further message box.
 bool TForm1::openConnection()
 {
-    const Session &s = session();
-    try {
-        Connection::open(s.DatabaseAlias, s.DatabaseUser, s.DatabasePassword);
+    if (StartUp::openConnection(*m_ui))
         return true;
-    } catch (const AppError &error) {
-        m_ui->showMessage(StartUp::connectionFailedMessage(s.DatabaseAlias));
-        m_ui->showError(error.text());
-        emit endRequested();
-        return false;
-    }
+    emit endRequested();
+    return false;
 }
 
 // Ends the program. When the settings file cannot be written the user sees why
@@ -161,9 +157,7 @@ void TForm1::btnKonecClick()
 void TForm1::endProgram()
 {
     guarded(*m_ui, [this] {
-        session().Closing = true;
-        m_program.DM->closeConnection(session().DatabaseAlias);
-        WriteOutputDirectory();
+        StartUp::endSession(*m_program.DM);
         emit endRequested();
     });
 }
@@ -233,7 +227,7 @@ void TForm1::transfer()
     m_ui->showStatus(ui->lblOpozorilo->text());
     m_ui->showProgress(0);
     session().OutputFileName = captionName;
-    setWindowTitle(windowCaption(session().OutputFileName, session().BankName));
+    showCaption();
     m_ui->processPendingMessages();
 
     TransferRun run(*m_program.DM, *m_ui);
@@ -291,13 +285,9 @@ void TForm1::Button1Click()
     guarded(*m_ui, [this] { m_program.Form4->Report.preview(this); });
 }
 
-// A period changed by hand is never taken as the repeat of the transfer in view.
-void TForm1::Datum1Change()
-{
-    ui->eStevilkaPrenosa->clear();
-}
-
-void TForm1::Datum2Change()
+// Datum1Change, Datum2Change: a period changed by hand is never taken as the
+// repeat of the transfer in view.
+void TForm1::DatumChange()
 {
     ui->eStevilkaPrenosa->clear();
 }

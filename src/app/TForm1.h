@@ -27,7 +27,8 @@ public:
     // How the core reaches the user through this window.
     UserInterface &userInterface() { return *m_ui; }
 
-    // 165 shows the upper strip down to the progress bar; the history panel needs 495.
+    // HistoryPanel::closedHeight shows the upper strip down to the progress bar; the
+    // history panel needs 495.
     void setWindowHeight(int height);
 
     // A transfer run keeps one of these alive while it runs. Closing the window in
@@ -61,6 +62,7 @@ protected:
 
 private:
     void FormCreate();
+    void showCaption(); // the output file's name and the bank's
     void startUp();
     void logIn();
     bool openConnection();
@@ -76,8 +78,7 @@ private:
     void btnZgodovinaClick();
     void DBGrid1DblClick();
     void Button1Click();
-    void Datum1Change();
-    void Datum2Change();
+    void DatumChange();
     // Controls that would change what a running transfer reads, or reuse its queries.
     QList<QWidget *> controlsLockedDuringRun() const;
 

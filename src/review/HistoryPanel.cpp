@@ -9,8 +9,7 @@ Look setOpen(TDM &dm, bool open)
     dm.DataSource1.setEnabled(open);
     if (open)
         return {QStringLiteral("Zapri p&regled"), 495, false};
-    // 165 is the height at start, with the panel's area below the window's lower edge.
-    return {QStringLiteral("P&regled"), 165, true};
+    return {QStringLiteral("P&regled"), closedHeight, true};
 }
 
 } // namespace HistoryPanel

@@ -7,6 +7,10 @@ class TDM;
 // The history panel of the main window, opened and closed by its button.
 namespace HistoryPanel {
 
+// The main window's height at start and with the panel closed: the upper strip
+// down to the progress bar, with the panel's area below the window's lower edge.
+constexpr int closedHeight = 165;
+
 // What the window shows once the panel is open or closed.
 struct Look
 {
