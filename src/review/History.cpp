@@ -4,13 +4,19 @@
 #include "app/DataModule.h"
 #include "app/Session.h"
 
-namespace History {
+#include <QSqlRecord>
+
+namespace {
 
 QString statement()
 {
     return QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +
            QStringLiteral(" ORDER BY STPRENOSA DESC ");
 }
+
+} // namespace
+
+namespace History {
 
 void open(TDM &dm)
 {
@@ -21,6 +27,19 @@ void open(TDM &dm)
     // The registry's fields are shown as they come; nothing of an earlier listing stays.
     grid.clearFieldDisplays();
     dm.DataSource1.setCurrentRow(grid.rowCount() > 0 ? 0 : -1);
+}
+
+bool standOn(TDM &dm, int transfer)
+{
+    ListingModel &grid = dm.DataSource1.model();
+    grid.fetchAll();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.record(row).value(QStringLiteral("STPRENOSA")).toInt() == transfer) {
+            dm.DataSource1.setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
 }
 
 void listAll(TDM &dm)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BatchSession.h"
+
 #include <QString>
 
 class TDM;
@@ -10,14 +12,9 @@ class UserInterface;
 // period, its activity found the same way), then printed to the file.
 namespace ReportBatch {
 
-enum Status
-{
-    Done = 0,
-    Stopped = 1, // with one of the program's messages (no such transfer, file not written)
-    Failed = 2,  // any other error, its text shown
-};
-
-// Needs the connection open; messages go through the user interface.
+// Needs the connection open; messages go through the user interface. Returns a
+// BatchStatus: Done, Stopped with one of the program's messages (no such transfer,
+// file not written), or Failed on any other error, its text shown.
 int run(TDM &dm, int transferNumber, const QString &pdfPath, UserInterface &ui);
 
 } // namespace ReportBatch

@@ -2,10 +2,6 @@
 
 #include "TestDatabase.h"
 
-#include "app/DataModule.h"
-
-#include <QSqlRecord>
-
 namespace ReviewFixture {
 
 void createRegistry(const TestDatabase &db)
@@ -50,18 +46,6 @@ void addBooking(const TestDatabase &db, const Booking &b)
                                           {QStringLiteral("BZNESEKSIT"), b.debit},
                                           {QStringLiteral("DZNESEKSIT"), b.credit},
                                           {QStringLiteral("TEKST"), b.text}});
-}
-
-bool standOn(TDM &dm, int transfer)
-{
-    ListingModel &grid = dm.DataSource1.model();
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.record(row).value(QStringLiteral("STPRENOSA")).toInt() == transfer) {
-            dm.DataSource1.setCurrentRow(row);
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace ReviewFixture

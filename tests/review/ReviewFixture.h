@@ -5,7 +5,6 @@
 #include <QVariant>
 
 class TestDatabase;
-class TDM;
 
 // Transfers in the registry and the bookings they carried, for the review's tests.
 namespace ReviewFixture {
@@ -30,8 +29,5 @@ struct Booking
 // Accounts 1 and 2, events 100 (N), 101 (C) and 102 (L).
 void addCodeTables(const TestDatabase &db);
 void addBooking(const TestDatabase &db, const Booking &booking);
-
-// Stands the grid on the history row of a transfer (after History::open); false without one.
-bool standOn(TDM &dm, int transfer);
 
 } // namespace ReviewFixture

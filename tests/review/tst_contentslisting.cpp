@@ -182,7 +182,7 @@ void tst_ContentsListing::listsThePickedTransfer()
     RecordingUi ui;
     RecordingView view;
     History::open(dm);
-    QVERIFY(ReviewFixture::standOn(dm, transfer));
+    QVERIFY(History::standOn(dm, transfer));
 
     ContentsListing::list(dm, ui, view);
 
@@ -218,7 +218,7 @@ void tst_ContentsListing::showsAmountsAndTitlesForTheGrid()
     RecordingUi ui;
     RecordingView view;
     History::open(dm);
-    QVERIFY(ReviewFixture::standOn(dm, 1));
+    QVERIFY(History::standOn(dm, 1));
     ContentsListing::list(dm, ui, view);
 
     ListingModel &grid = dm.DataSource1.model();
@@ -268,7 +268,7 @@ void tst_ContentsListing::endsSilentlyOffTheHistory()
     if (grid == QLatin1String("history, no row"))
         dm.DataSource1.setCurrentRow(-1);
     if (grid == QLatin1String("a listing")) {
-        QVERIFY(ReviewFixture::standOn(dm, 1));
+        QVERIFY(History::standOn(dm, 1));
         ContentsListing::list(dm, ui, view);
         view.calls.clear();
         ui.statuses.clear();
@@ -293,7 +293,7 @@ void tst_ContentsListing::failingListingPassesTheErrorOn()
     RecordingUi ui;
     RecordingView view;
     History::open(dm);
-    QVERIFY(ReviewFixture::standOn(dm, 1));
+    QVERIFY(History::standOn(dm, 1));
     db.exec(QStringLiteral("DROP TABLE DOG"));
 
     QVERIFY_THROWS_EXCEPTION(DbError, ContentsListing::list(dm, ui, view));

@@ -2,6 +2,7 @@
 #include "ReviewFixture.h"
 #include "TestDatabase.h"
 
+#include "app/BatchSession.h"
 #include "app/Clock.h"
 #include "app/DataModule.h"
 #include "app/Session.h"
@@ -187,7 +188,7 @@ void tst_ReportPdf::batchWritesTheTransfersReport()
     RecordingUi ui;
     const QString path = m_dir.filePath(backend + QStringLiteral(".pdf"));
 
-    QCOMPARE(ReportBatch::run(dm, 1, path, ui), int(ReportBatch::Done));
+    QCOMPARE(ReportBatch::run(dm, 1, path, ui), int(BatchStatus::Done));
 
     QVERIFY(ui.messages.isEmpty());
     const QStringList text = lines(pdfText(path));
@@ -209,11 +210,11 @@ void tst_ReportPdf::batchStopsWithAMessage_data()
             QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(problem)))
                 << backend << QString::fromLatin1(problem) << status << message;
         };
-        add("no such transfer", ReportBatch::Stopped,
+        add("no such transfer", BatchStatus::Stopped,
             QStringLiteral("Prenosa s številko 7 ni v tabeli PRENOSGKNOV!"));
-        add("file not writable", ReportBatch::Stopped,
+        add("file not writable", BatchStatus::Stopped,
             QStringLiteral("Ne morem pisati v datoteko "));
-        add("no registry", ReportBatch::Failed, QString());
+        add("no registry", BatchStatus::Failed, QString());
     }
 }
 
