@@ -8,38 +8,20 @@
 
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace {
 
-// First row of the detection only: a transfer is one activity, its first booking says which.
-Activity detectActivity(TDM &dm, int transfer)
+// A row of the history list: a transfer and its period.
+struct Transfer
 {
-    Query &q = dm.Q1;
-    q.setStatement(session().DatabaseAlias, ContentsStatements::activityDetection(transfer));
-    q.open();
-    if (q.eof())
-        return Trading;
-    return ContentsListing::activityOf(q.asString(QStringLiteral("D1")),
-                                       q.asString(QStringLiteral("D2")));
-}
+    int number = 0;
+    QDate from;
+    QDate to;
+};
 
-// The listing of the transfer in the grid, filtered by the registry's period.
-int openListing(TDM &dm, Activity activity, const ContentsListing::Transfer &transfer)
-{
-    Query &q = dm.Q1;
-    q.setStatement(session().DatabaseAlias, ContentsStatements::listing(activity, transfer.number));
-    q.setDate(QStringLiteral("DATUM1"), transfer.from);
-    q.setDate(QStringLiteral("DATUM2"), transfer.to);
-    ListingModel &grid = dm.DataSource1.model();
-    q.openInto(grid);
-    grid.showAsBookingListing();
-    grid.fetchAll();
-    return grid.rowCount();
-}
-
-} // namespace
-
-namespace ContentsListing {
-
+// The history row the grid stands on; none when it stands on no row or on a row of
+// another listing.
 std::optional<Transfer> currentTransfer(DataSource &grid)
 {
     const int row = grid.currentRow();
@@ -54,12 +36,43 @@ std::optional<Transfer> currentTransfer(DataSource &grid)
     bool toOk = false;
     Transfer transfer;
     transfer.number = record.value(QStringLiteral("STPRENOSA")).toInt(&numberOk);
-    transfer.from = dateTimeValue(record.value(QStringLiteral("DATUM1")), &fromOk).date();
-    transfer.to = dateTimeValue(record.value(QStringLiteral("DATUM2")), &toOk).date();
+    transfer.from = dateValue(record.value(QStringLiteral("DATUM1")), &fromOk);
+    transfer.to = dateValue(record.value(QStringLiteral("DATUM2")), &toOk);
     if (!numberOk || !fromOk || !toOk)
         return std::nullopt;
     return transfer;
 }
+
+// First row of the detection only: a transfer is one activity, its first booking says which.
+Activity detectActivity(TDM &dm, int transfer)
+{
+    Query &q = dm.Q1;
+    q.setStatement(session().DatabaseAlias, ContentsStatements::activityDetection(transfer));
+    q.open();
+    if (q.eof())
+        return Trading;
+    return ContentsListing::activityOf(q.asString(QStringLiteral("D1")),
+                                       q.asString(QStringLiteral("D2")));
+}
+
+// The listing of the transfer in the grid, filtered by the registry's period, with
+// the grid on its last row; returns the number of its rows.
+int openListing(TDM &dm, Activity activity, const Transfer &transfer)
+{
+    Query &q = dm.Q1;
+    q.setStatement(session().DatabaseAlias, ContentsStatements::listing(activity, transfer.number));
+    q.setDate(QStringLiteral("DATUM1"), transfer.from);
+    q.setDate(QStringLiteral("DATUM2"), transfer.to);
+    ListingModel &grid = dm.DataSource1.model();
+    q.openInto(grid);
+    grid.showAsBookingListing();
+    Sume(dm);
+    return grid.rowCount();
+}
+
+} // namespace
+
+namespace ContentsListing {
 
 Activity activityOf(const QString &d1, const QString &d2)
 {
@@ -95,7 +108,6 @@ void list(TDM &dm, UserInterface &ui, TransferView &view)
         ui.hideProgress();
         throw;
     }
-    Sume(dm);
     ui.hideProgress();
 }
 

@@ -5,9 +5,6 @@
 #include <QDate>
 #include <QString>
 
-#include <optional>
-
-class DataSource;
 class TDM;
 class UserInterface;
 
@@ -25,18 +22,6 @@ public:
 // The bookings a transfer carried, listed in the grid in place of the history, with
 // the period, activity and number that a repeat of the transfer needs.
 namespace ContentsListing {
-
-// A row of the history list: a transfer and its period.
-struct Transfer
-{
-    int number = 0;
-    QDate from;
-    QDate to;
-};
-
-// The history row the grid stands on; none when it stands on no row or on a row of
-// another listing.
-std::optional<Transfer> currentTransfer(DataSource &grid);
 
 // The activity a transfer is listed by, from the codes of its first booking (D1)
 // and of that booking's event (D2): custody before own portfolio, trading when

@@ -31,10 +31,10 @@ ReportItem text(double left, double top, const QString &text, bool heading = fal
 }
 
 ReportItem field(double left, double width, const QString &text,
-                 Qt::Alignment alignment = Qt::AlignLeft)
+                 Qt::Alignment alignment = Qt::AlignLeft, double top = 0)
 {
     ReportItem item;
-    item.box = QRectF(left, 0, width, lineHeight);
+    item.box = QRectF(left, top, width, lineHeight);
     item.text = text;
     item.alignment = alignment;
     return item;
@@ -104,67 +104,77 @@ private:
     double m_top = 0;
 };
 
-ReportBand detail(const ReportRow &row, const QLocale &locale)
+// Amounts in cents under the report's mask, in a locale's form with its thousands
+// grouped whatever the locale's options say; made once for a report.
+class AmountFormat
+{
+public:
+    explicit AmountFormat(const QLocale &locale) : m_grouped(locale)
+    {
+        m_grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    }
+
+    QString operator()(qint64 cents) const
+    {
+        return m_grouped.toString(double(cents) / 100.0, 'f', 2);
+    }
+
+private:
+    QLocale m_grouped;
+};
+
+ReportBand detail(const ReportRow &row, const QLocale &locale, const AmountFormat &amount)
 {
     const auto right = Qt::AlignRight;
     return band(ReportBand::Detail, 5.0,
                 {field(1.6, 14.6, locale.toString(row.datumv, QLocale::ShortFormat), right),
                  field(22.0, 11.1, row.sfdjv), field(33.3, 12.2, row.konto),
-                 field(49.5, 13.5, row.valuta),
-                 field(69.3, 16.4, ReportLayout::amount(row.bznesek, locale), right),
-                 field(101.1, 16.4, ReportLayout::amount(row.dznesek, locale), right),
-                 field(136.3, 21.4, ReportLayout::amount(row.bzneseksit, locale), right),
-                 field(165.9, 21.4, ReportLayout::amount(row.dzneseksit, locale), right)});
+                 field(49.5, 13.5, row.valuta), field(69.3, 16.4, amount(row.bznesek), right),
+                 field(101.1, 16.4, amount(row.dznesek), right),
+                 field(136.3, 21.4, amount(row.bzneseksit), right),
+                 field(165.9, 21.4, amount(row.dzneseksit), right)});
 }
 
-ReportBand groupFooter(const QString &code, const Sums &sums, const QLocale &locale)
+ReportBand groupFooter(const QString &code, const Sums &sums, const AmountFormat &amount)
 {
     const auto right = Qt::AlignRight;
     return band(ReportBand::GroupFooter, 7.7,
                 {field(2.6, 13.8, QStringLiteral("SKUPAJ")), field(22.0, 11.1, code),
-                 field(62.2, 23.5, ReportLayout::amount(sums.debit, locale), right),
-                 field(93.9, 23.5, ReportLayout::amount(sums.credit, locale), right),
-                 field(129.1, 28.6, ReportLayout::amount(sums.debitHome, locale), right),
-                 field(158.8, 28.6, ReportLayout::amount(sums.creditHome, locale), right)});
+                 field(62.2, 23.5, amount(sums.debit), right),
+                 field(93.9, 23.5, amount(sums.credit), right),
+                 field(129.1, 28.6, amount(sums.debitHome), right),
+                 field(158.8, 28.6, amount(sums.creditHome), right)});
 }
 
-ReportBand summary(const Sums &sums, const QLocale &locale)
+ReportBand summary(const Sums &sums, const AmountFormat &amount)
 {
     const auto right = Qt::AlignRight;
-    const auto at = [](ReportItem item, double top) {
-        item.box.moveTop(top);
-        return item;
-    };
     ReportItem rule;
     rule.box = QRectF(1.1, 2.1, 187.1, 0.8);
     rule.rule = true;
-    return band(
-        ReportBand::Summary, 15.6,
-        {rule, text(2.6, 4.2, QStringLiteral("VSE SKUPAJ")),
-         at(field(59.3, 26.2, ReportLayout::amount(sums.debit, locale), right), 4.2),
-         at(field(91.0, 26.2, ReportLayout::amount(sums.credit, locale), right), 4.2),
-         at(field(126.2, 31.2, ReportLayout::amount(sums.debitHome, locale), right), 4.2),
-         at(field(155.8, 31.2, ReportLayout::amount(sums.creditHome, locale), right), 4.2),
-         text(2.6, 10.6, QStringLiteral("saldo")),
-         at(field(41.5, 43.4, ReportLayout::amount(sums.debit - sums.credit, locale), right), 10.6),
-         at(field(104.0, 53.4, ReportLayout::amount(sums.debitHome - sums.creditHome, locale),
-                  right),
-            10.6)});
+    return band(ReportBand::Summary, 15.6,
+                {rule, text(2.6, 4.2, QStringLiteral("VSE SKUPAJ")),
+                 field(59.3, 26.2, amount(sums.debit), right, 4.2),
+                 field(91.0, 26.2, amount(sums.credit), right, 4.2),
+                 field(126.2, 31.2, amount(sums.debitHome), right, 4.2),
+                 field(155.8, 31.2, amount(sums.creditHome), right, 4.2),
+                 text(2.6, 10.6, QStringLiteral("saldo")),
+                 field(41.5, 43.4, amount(sums.debit - sums.credit), right, 10.6),
+                 field(104.0, 53.4, amount(sums.debitHome - sums.creditHome), right, 10.6)});
 }
 
 } // namespace
 
 QString ReportLayout::amount(qint64 cents, const QLocale &locale)
 {
-    QLocale grouped = locale;
-    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouped.toString(double(cents) / 100.0, 'f', 2);
+    return AmountFormat(locale)(cents);
 }
 
 ReportLayout ReportLayout::build(const QList<ReportRow> &rows, const QDateTime &printedAt,
                                  const QLocale &locale)
 {
     Pager pager(printedAt, locale);
+    const AmountFormat amounts(locale);
     Sums all;
     Sums group;
     for (int i = 0; i < rows.size(); ++i) {
@@ -172,18 +182,18 @@ ReportLayout ReportLayout::build(const QList<ReportRow> &rows, const QDateTime &
         // A group per run of equal codes: a code that comes back later opens a new one.
         if (i == 0 || row.sfdjv != rows.at(i - 1).sfdjv) {
             if (i > 0) {
-                pager.place(groupFooter(rows.at(i - 1).sfdjv, group, locale));
+                pager.place(groupFooter(rows.at(i - 1).sfdjv, group, amounts));
                 group = Sums();
             }
             pager.place(band(ReportBand::GroupHeader, 2.9));
         }
-        pager.place(detail(row, locale));
+        pager.place(detail(row, locale, amounts));
         group.add(row);
         all.add(row);
     }
     if (!rows.isEmpty())
-        pager.place(groupFooter(rows.last().sfdjv, group, locale));
-    pager.place(summary(all, locale));
+        pager.place(groupFooter(rows.last().sfdjv, group, amounts));
+    pager.place(summary(all, amounts));
     ReportLayout layout;
     layout.pages = pager.pages();
     return layout;

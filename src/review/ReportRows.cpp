@@ -7,14 +7,19 @@
 
 #include <cmath>
 
-namespace ReportRows {
+namespace {
 
+// An amount in cents; empty or not a number gives 0.
 qint64 cents(const QVariant &amount)
 {
     bool ok = false;
     const double value = amount.toDouble(&ok);
     return ok ? std::llround(value * 100.0) : 0;
 }
+
+} // namespace
+
+namespace ReportRows {
 
 QList<ReportRow> read(ListingModel &listing)
 {
@@ -32,9 +37,9 @@ QList<ReportRow> read(ListingModel &listing)
         ReportRow row;
         const QVariant date = record.value(QStringLiteral("DATUMV"));
         bool dateOk = false;
-        const QDateTime moment = dateTimeValue(date, &dateOk);
+        const QDate day = dateValue(date, &dateOk);
         if (dateOk && !date.isNull())
-            row.datumv = moment.date(); // an empty date prints as nothing, not as day zero
+            row.datumv = day; // an empty date prints as nothing, not as day zero
         row.sfdjv = text("SFDJV");
         row.konto = text("KONTO");
         row.valuta = text("VALUTA");

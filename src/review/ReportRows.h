@@ -5,7 +5,6 @@
 #include <QString>
 
 class ListingModel;
-class QVariant;
 
 // One line of the exported data report: the listing's columns it prints, the
 // amounts in cents (the listing rounds them to two decimals), so that sums are exact.
@@ -26,8 +25,5 @@ namespace ReportRows {
 // Every row of a listing from its first to its last, its columns taken by name. A
 // column the listing lacks (the history list has none of them) reads as empty or 0.
 QList<ReportRow> read(ListingModel &listing);
-
-// An amount in cents; empty or not a number gives 0.
-qint64 cents(const QVariant &amount);
 
 } // namespace ReportRows
