@@ -12,25 +12,17 @@ class tst_Query : public QObject
     Q_OBJECT
 
 private slots:
-    void backendData();
-    void namedDatesRepeatAndRowCount_data() { backendData(); }
+    void namedDatesRepeatAndRowCount_data() { TestDatabase::backendRows(); }
     void namedDatesRepeatAndRowCount();
-    void fieldAccess_data() { backendData(); }
+    void fieldAccess_data() { TestDatabase::backendRows(); }
     void fieldAccess();
-    void failingStatementThrowsWithItsText_data() { backendData(); }
+    void failingStatementThrowsWithItsText_data() { TestDatabase::backendRows(); }
     void failingStatementThrowsWithItsText();
-    void preparedStatementIsReusedWithNewValues_data() { backendData(); }
+    void preparedStatementIsReusedWithNewValues_data() { TestDatabase::backendRows(); }
     void preparedStatementIsReusedWithNewValues();
-    void openIntoModel_data() { backendData(); }
+    void openIntoModel_data() { TestDatabase::backendRows(); }
     void openIntoModel();
 };
-
-void tst_Query::backendData()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -46,6 +47,13 @@ void adminExec(const QString &sql)
 QStringList TestDatabase::backends()
 {
     return {QStringLiteral("sqlite"), QStringLiteral("postgresql")};
+}
+
+void TestDatabase::backendRows()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : backends())
+        QTest::newRow(qPrintable(backend)) << backend;
 }
 
 TestDatabase::Server TestDatabase::postgresServer()

@@ -5,11 +5,9 @@
 #include <QVariantMap>
 
 // The back ends every SQL test runs on: "sqlite" always, "postgresql" on the
-// server that ./test.sh starts. Use in a _data() function:
+// server that ./test.sh starts. A test that runs once per back end:
 //
-//     QTest::addColumn<QString>("backend");
-//     for (const QString &backend : TestDatabase::backends())
-//         QTest::newRow(qPrintable(backend)) << backend;
+//     void fieldAccess_data() { TestDatabase::backendRows(); }
 //
 // Without the server a PostgreSQL test fails; it never skips.
 //
@@ -20,6 +18,8 @@ class TestDatabase
 {
 public:
     static QStringList backends();
+    // The rows of a _data() function: one per back end, in the column "backend".
+    static void backendRows();
 
     explicit TestDatabase(const QString &backend, const QString &alias = QStringLiteral("LB"),
                           bool createTables = true);

@@ -19,17 +19,14 @@ class tst_DemoData : public QObject
 private slots:
     void init();
     void cleanup();
-    void demoShowsEveryActivityAndProblem_data() { backendData(); }
+    void demoShowsEveryActivityAndProblem_data() { TestDatabase::backendRows(); }
     void demoShowsEveryActivityAndProblem();
-    void demoIsRepeatableAndNeverOverwrites_data() { backendData(); }
+    void demoIsRepeatableAndNeverOverwrites_data() { TestDatabase::backendRows(); }
     void demoIsRepeatableAndNeverOverwrites();
     void generatorMakesExactlyTheBookings_data();
     void generatorMakesExactlyTheBookings();
-    void generatorRefusesWhatItCannotMake_data() { backendData(); }
+    void generatorRefusesWhatItCannotMake_data() { TestDatabase::backendRows(); }
     void generatorRefusesWhatItCannotMake();
-
-private:
-    void backendData();
 };
 
 namespace {
@@ -69,13 +66,6 @@ void empty(const TestDatabase &db)
 }
 
 } // namespace
-
-void tst_DemoData::backendData()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
 
 void tst_DemoData::init()
 {

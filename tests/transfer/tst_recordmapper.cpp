@@ -357,9 +357,7 @@ void tst_RecordMapper::mappingRules()
 
 void tst_RecordMapper::wholeLineFromASelectionRow_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    TestDatabase::backendRows();
 }
 
 // Every field read from the row as the back end delivers it: dates, amounts,

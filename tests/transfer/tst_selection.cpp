@@ -38,13 +38,6 @@ private:
 
 namespace {
 
-void backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
-
 const QDate from(2019, 1, 1);
 const QDate to(2019, 1, 31);
 
@@ -180,7 +173,7 @@ void tst_Selection::selectsByActivityAndMode()
 
 void tst_Selection::groupsAfterRoundingEachBooking_data()
 {
-    backendRows();
+    TestDatabase::backendRows();
 }
 
 void tst_Selection::groupsAfterRoundingEachBooking()
@@ -258,7 +251,7 @@ void tst_Selection::emptySelectionShowsTheActivityMessage()
 
 void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError_data()
 {
-    backendRows();
+    TestDatabase::backendRows();
 }
 
 void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()

@@ -13,13 +13,6 @@
 
 namespace {
 
-void backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
-
 const QString createRegistry =
     QStringLiteral("CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, DATUM2 DATE, "
                    "DATUMPRENOSA DATE, PRIMARY KEY(STPRENOSA))");
@@ -82,15 +75,15 @@ private slots:
     void nextNumber();
     void unreadableRegistryRefusesTheRun_data();
     void unreadableRegistryRefusesTheRun();
-    void firstRecordingCreatesTheTable_data() { backendRows(); }
+    void firstRecordingCreatesTheTable_data() { TestDatabase::backendRows(); }
     void firstRecordingCreatesTheTable();
-    void recordingAfterAGap_data() { backendRows(); }
+    void recordingAfterAGap_data() { TestDatabase::backendRows(); }
     void recordingAfterAGap();
-    void existingNumberIsOnlyRedated_data() { backendRows(); }
+    void existingNumberIsOnlyRedated_data() { TestDatabase::backendRows(); }
     void existingNumberIsOnlyRedated();
     void recordingWithinATransaction_data();
     void recordingWithinATransaction();
-    void failedRecordingIsReported_data() { backendRows(); }
+    void failedRecordingIsReported_data() { TestDatabase::backendRows(); }
     void failedRecordingIsReported();
 };
 

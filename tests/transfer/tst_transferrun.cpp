@@ -30,33 +30,31 @@ private slots:
 
     void newTransferOfEachActivity_data();
     void newTransferOfEachActivity();
-    void repeatCarriesTheNextNumberAndChangesNothing_data() { backends(); }
+    void repeatCarriesTheNextNumberAndChangesNothing_data() { TestDatabase::backendRows(); }
     void repeatCarriesTheNextNumberAndChangesNothing();
-    void everyBookingOfThePeriod_data() { backends(); }
+    void everyBookingOfThePeriod_data() { TestDatabase::backendRows(); }
     void everyBookingOfThePeriod();
-    void noDataTouchesNoFile_data() { backends(); }
+    void noDataTouchesNoFile_data() { TestDatabase::backendRows(); }
     void noDataTouchesNoFile();
-    void rowsWithoutAmountsAreStampedAndWriteNoLine_data() { backends(); }
+    void rowsWithoutAmountsAreStampedAndWriteNoLine_data() { TestDatabase::backendRows(); }
     void rowsWithoutAmountsAreStampedAndWriteNoLine();
-    void closingStopsTheRunAtItsNextRow_data() { backends(); }
+    void closingStopsTheRunAtItsNextRow_data() { TestDatabase::backendRows(); }
     void closingStopsTheRunAtItsNextRow();
-    void bookingWrittenDuringTheRunStaysUnstamped_data() { backends(); }
+    void bookingWrittenDuringTheRunStaysUnstamped_data() { TestDatabase::backendRows(); }
     void bookingWrittenDuringTheRunStaysUnstamped();
-    void twoRunsKeepThePreviousFileAsBackup_data() { backends(); }
+    void twoRunsKeepThePreviousFileAsBackup_data() { TestDatabase::backendRows(); }
     void twoRunsKeepThePreviousFileAsBackup();
-    void missingCodeTableStopsTheRun_data() { backends(); }
+    void missingCodeTableStopsTheRun_data() { TestDatabase::backendRows(); }
     void missingCodeTableStopsTheRun();
-    void errorListThatCannotBeCreatedStopsBeforeAnyFile_data() { backends(); }
+    void errorListThatCannotBeCreatedStopsBeforeAnyFile_data() { TestDatabase::backendRows(); }
     void errorListThatCannotBeCreatedStopsBeforeAnyFile();
-    void unreadableRegistryRefusesTheRun_data() { backends(); }
+    void unreadableRegistryRefusesTheRun_data() { TestDatabase::backendRows(); }
     void unreadableRegistryRefusesTheRun();
     void failedStampingRollsBackAndSaysSo_data();
     void failedStampingRollsBackAndSaysSo();
     void stampsAtTheEndWithoutASessionOfTheirOwn();
 
 private:
-    void backends();
-
     QTemporaryDir *m_workDir = nullptr;
     QString m_previousDir;
 };
@@ -112,13 +110,6 @@ TransferOutcome run(TDM &dm, RecordingUi &ui, Activity activity, int repeat = 0)
 const QString refused = QStringLiteral("Prijava na racunalnik  ni uspela!");
 
 } // namespace
-
-void tst_TransferRun::backends()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
 
 void tst_TransferRun::init()
 {
