@@ -65,8 +65,7 @@ template <typename T = QWidget> T *control(Program &program, const char *name)
 // the start-up does not end.
 inline std::unique_ptr<Program> start(const TestDatabase &db)
 {
-    const TestDatabase::Server server = TestDatabase::postgresServer();
-    auto program = std::make_unique<Program>(QStringList{db.alias(), server.user, server.password});
+    auto program = std::make_unique<Program>(db.loginArguments());
     program->show();
     if (!QTest::qWaitFor([] { return !session().FirstActivation; }))
         return nullptr;
@@ -88,13 +87,6 @@ inline void chooseActivity(Program &program, int index)
     control<RadioGroup>(program, "rgDejavnost")
         ->findChild<QAbstractButton *>(QStringLiteral("rgDejavnostItem%1").arg(index))
         ->click();
-}
-
-inline void backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
 }
 
 } // namespace WindowTest

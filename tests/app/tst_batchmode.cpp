@@ -30,22 +30,21 @@ class tst_BatchMode : public QObject
 private slots:
     void init();
     void cleanup();
-    void backendData();
 
-    void newTransferWithoutDeliverySettingsStaysLocal_data() { backendData(); }
+    void newTransferWithoutDeliverySettingsStaysLocal_data() { TestDatabase::backendRows(); }
     void newTransferWithoutDeliverySettingsStaysLocal();
-    void repeatWritesTheTransferAgainWithoutStamping_data() { backendData(); }
+    void repeatWritesTheTransferAgainWithoutStamping_data() { TestDatabase::backendRows(); }
     void repeatWritesTheTransferAgainWithoutStamping();
-    void unstampedNewTransferIsAnError_data() { backendData(); }
+    void unstampedNewTransferIsAnError_data() { TestDatabase::backendRows(); }
     void unstampedNewTransferIsAnError();
     void stopsEarlyWithItsMessage_data();
     void stopsEarlyWithItsMessage();
     void badArgumentShowsTheUsage();
     void failedLoginShowsTheDriversText_data();
     void failedLoginShowsTheDriversText();
-    void reportOfATransferAsPdf_data() { backendData(); }
+    void reportOfATransferAsPdf_data() { TestDatabase::backendRows(); }
     void reportOfATransferAsPdf();
-    void signalStopsTheRunAtItsNextRow_data() { backendData(); }
+    void signalStopsTheRunAtItsNextRow_data() { TestDatabase::backendRows(); }
     void signalStopsTheRunAtItsNextRow();
 
 private:
@@ -58,29 +57,6 @@ private:
 namespace {
 
 const QString refused = u"Prijava na racunalnik  ni uspela!"_s;
-
-QStringList loginValues(const TestDatabase &db)
-{
-    const TestDatabase::Server server = TestDatabase::postgresServer();
-    return {db.alias(), server.user, server.password};
-}
-
-QByteArray content(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Stamps of the bookings by key, "-" for none.
-QString stamps(const TestDatabase &db)
-{
-    QSqlQuery q(Connection::database(db.alias()));
-    q.exec(u"SELECT CTRL, PRENOSNOV FROM KNJIZBE ORDER BY CTRL"_s);
-    QStringList list;
-    while (q.next())
-        list << u"%1:%2"_s.arg(q.value(0).toString(), q.isNull(1) ? u"-"_s : q.value(1).toString());
-    return list.join(QLatin1Char(' '));
-}
 
 // Rows of the transfer registry; -1 when the table was never made.
 int registryRows(const TestDatabase &db)
@@ -107,17 +83,10 @@ void tst_BatchMode::cleanup()
     m_work = nullptr;
 }
 
-void tst_BatchMode::backendData()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
-
 BatchProgram tst_BatchMode::transfer(const TestDatabase &db, const QStringList &more)
 {
     return BatchProgram::run(
-        loginValues(db) +
+        db.loginArguments() +
             QStringList{u"--transfer"_s, u"--from"_s, january1, u"--to"_s, january31} + more,
         m_work->path());
 }
@@ -133,16 +102,16 @@ void tst_BatchMode::newTransferWithoutDeliverySettingsStaysLocal()
     QCOMPARE(run.exitCode, int(BatchStatus::NotDelivered));
 
     // A bare file name lands in the working directory, beside the statement copy.
-    const QList<QByteArray> lines = content(workFile(u"GLKNJIGA401.TXT"_s)).split('\n');
+    const QList<QByteArray> lines = fileContent(workFile(u"GLKNJIGA401.TXT"_s)).split('\n');
     QCOMPARE(lines.size(), 4); // header, two data lines, the end of the last
     QVERIFY(lines.at(1).contains("|100.5|"));
     QVERIFY(QFile::exists(workFile(BookingSelection::savedStatementFile())));
     QVERIFY(QFile::exists(db.home() + u"NAPAKE.TXT"_s));
 
-    QCOMPARE(stamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 9:-"_s);
+    QCOMPARE(bookingStamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 9:-"_s);
     QCOMPARE(registryRows(db), 1);
     // Written at the end as "Konec" writes it: a session with a run keeps C:\.
-    QCOMPARE(content(db.home() + u"PRENOSGKNOV.INI"_s), QByteArray("C:\\\r\n"));
+    QCOMPARE(fileContent(db.home() + u"PRENOSGKNOV.INI"_s), QByteArray("C:\\\r\n"));
 }
 
 void tst_BatchMode::repeatWritesTheTransferAgainWithoutStamping()
@@ -151,16 +120,16 @@ void tst_BatchMode::repeatWritesTheTransferAgainWithoutStamping()
     TestDatabase db(backend);
     addSmallBackOffice(db);
     QCOMPARE(transfer(db, {u"--activity"_s, u"0"_s}).exitCode, int(BatchStatus::NotDelivered));
-    const QByteArray first = content(workFile(u"GLKNJIGA401.TXT"_s));
+    const QByteArray first = fileContent(workFile(u"GLKNJIGA401.TXT"_s));
 
     const BatchProgram run = transfer(db, {u"--activity"_s, u"0"_s, u"--repeat"_s, u"1"_s});
     QCOMPARE(run.errorLines, QStringList{refused});
     QCOMPARE(run.exitCode, int(BatchStatus::NotDelivered));
-    const QByteArray again = content(workFile(u"GLKNJIGA401.TXT"_s));
+    const QByteArray again = fileContent(workFile(u"GLKNJIGA401.TXT"_s));
     QCOMPARE(again.count('\n'), first.count('\n'));
     QCOMPARE(again.count("|;|2|;|"), 2); // the lines carry the next free number
-    QCOMPARE(content(workFile(u"GLKNJIGA401.OLD"_s)), first);
-    QCOMPARE(stamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 9:-"_s);
+    QCOMPARE(fileContent(workFile(u"GLKNJIGA401.OLD"_s)), first);
+    QCOMPARE(bookingStamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 9:-"_s);
     QCOMPARE(registryRows(db), 1);
 }
 
@@ -181,7 +150,7 @@ void tst_BatchMode::unstampedNewTransferIsAnError()
     QCOMPARE(run.errorLines.size(), 1);
     QVERIFY2(run.errorLines.at(0).startsWith(u"Napaka pri azuriranju stevilke prenosa "_s),
              qPrintable(run.errorLines.at(0)));
-    QCOMPARE(stamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
+    QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
 }
 
 void tst_BatchMode::stopsEarlyWithItsMessage_data()
@@ -225,7 +194,7 @@ void tst_BatchMode::stopsEarlyWithItsMessage()
     QCOMPARE(run.exitCode, int(BatchStatus::Stopped));
     QCOMPARE(QFileInfo(workFile(u"KOMISIJA400.TXT"_s)).size(), 0); // none, or left empty
     QVERIFY(registryRows(db) <= 0);                                // nothing recorded
-    QVERIFY(stamps(db).endsWith(problem == u"no data"_s ? u"6:3 9:-"_s : u"6:- 9:-"_s));
+    QVERIFY(bookingStamps(db).endsWith(problem == u"no data"_s ? u"6:3 9:-"_s : u"6:- 9:-"_s));
 }
 
 void tst_BatchMode::badArgumentShowsTheUsage()
@@ -287,7 +256,7 @@ void tst_BatchMode::reportOfATransferAsPdf()
 
     const QString pdf = workFile(u"report.pdf"_s);
     const BatchProgram run = BatchProgram::run(
-        loginValues(db) + QStringList{u"--report"_s, u"1"_s, u"--pdf"_s, pdf}, m_work->path());
+        db.loginArguments() + QStringList{u"--report"_s, u"1"_s, u"--pdf"_s, pdf}, m_work->path());
     QCOMPARE(run.exitCode, int(BatchStatus::Done));
     QProcess pdftotext;
     pdftotext.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
@@ -296,9 +265,10 @@ void tst_BatchMode::reportOfATransferAsPdf()
     QVERIFY2(text.contains(u"PREGLED EKSPORTIRANIH PODATKOV"_s), qPrintable(text));
     QVERIFY2(text.contains(u"100.50"_s), qPrintable(text));
 
-    const BatchProgram unknown = BatchProgram::run(
-        loginValues(db) + QStringList{u"--report"_s, u"99"_s, u"--pdf"_s, workFile(u"99.pdf"_s)},
-        m_work->path());
+    const BatchProgram unknown =
+        BatchProgram::run(db.loginArguments() + QStringList{u"--report"_s, u"99"_s, u"--pdf"_s,
+                                                            workFile(u"99.pdf"_s)},
+                          m_work->path());
     QCOMPARE(unknown.exitCode, int(BatchStatus::Stopped));
     QVERIFY2(unknown.errorLines.contains(u"Prenosa s številko 99 ni v tabeli PRENOSGKNOV!"_s),
              qPrintable(unknown.errorLines.join(u'\n')));
@@ -345,7 +315,7 @@ void tst_BatchMode::signalStopsTheRunAtItsNextRow()
     standardError.open(QIODevice::WriteOnly);
     TerminatedUi ui(standardError, false);
 
-    const int status = BatchSession::run(loginValues(db), ui, [&](TDM &dm) {
+    const int status = BatchSession::run(db.loginArguments(), ui, [&](TDM &dm) {
         return BatchTransfer::run(dm, ui, {QDate(2019, 1, 1), QDate(2019, 1, 31), OwnPortfolio});
     });
     QDir::setCurrent(previousDir);
@@ -354,9 +324,9 @@ void tst_BatchMode::signalStopsTheRunAtItsNextRow()
     QCOMPARE(status, int(BatchStatus::Stopped));
     QCOMPARE(QString::fromUtf8(standardError.data()), BatchTransfer::stoppedMessage() + u"\n"_s);
     QCOMPARE(QFileInfo(workFile(u"GLKNJIGA401.TXT"_s)).size(), 0);
-    QCOMPARE(stamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
+    QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
     QVERIFY(registryRows(db) <= 0); // nothing recorded
-    QCOMPARE(content(db.home() + u"PRENOSGKNOV.INI"_s), QByteArray("C:\\\r\n"));
+    QCOMPARE(fileContent(db.home() + u"PRENOSGKNOV.INI"_s), QByteArray("C:\\\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_BatchMode)

@@ -35,26 +35,25 @@ class tst_HistoryPanel : public QObject
 private slots:
     void init();
     void cleanup();
-    void backendData();
 
-    void panelOpensAndCloses_data() { backendData(); }
+    void panelOpensAndCloses_data() { TestDatabase::backendRows(); }
     void panelOpensAndCloses();
     void gridKeepsOneSelectionModel();
     void historyIsListedNewestFirst_data();
     void historyIsListedNewestFirst();
-    void historyThatCannotBeReadIsSilent_data() { backendData(); }
+    void historyThatCannotBeReadIsSilent_data() { TestDatabase::backendRows(); }
     void historyThatCannotBeReadIsSilent();
     void pickingATransferListsIt_data();
     void pickingATransferListsIt();
     void dateChangedByHandEmptiesTheNumber_data();
     void dateChangedByHandEmptiesTheNumber();
-    void runWithThePanelOpenRepeatsTheTransferShown_data() { backendData(); }
+    void runWithThePanelOpenRepeatsTheTransferShown_data() { TestDatabase::backendRows(); }
     void runWithThePanelOpenRepeatsTheTransferShown();
-    void panelOpenedAfterARunShowsItsListing_data() { backendData(); }
+    void panelOpenedAfterARunShowsItsListing_data() { TestDatabase::backendRows(); }
     void panelOpenedAfterARunShowsItsListing();
-    void gridDoesNothingDuringARun_data() { backendData(); }
+    void gridDoesNothingDuringARun_data() { TestDatabase::backendRows(); }
     void gridDoesNothingDuringARun();
-    void izpisPreviewsTheListing_data() { backendData(); }
+    void izpisPreviewsTheListing_data() { TestDatabase::backendRows(); }
     void izpisPreviewsTheListing();
 
 private:
@@ -149,11 +148,6 @@ void tst_HistoryPanel::init()
 void tst_HistoryPanel::cleanup()
 {
     m_session.reset();
-}
-
-void tst_HistoryPanel::backendData()
-{
-    backendRows();
 }
 
 void tst_HistoryPanel::panelOpensAndCloses()

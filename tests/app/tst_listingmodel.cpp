@@ -20,9 +20,7 @@ private slots:
 
 void tst_ListingModel::showsFieldsAsSet_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
+    TestDatabase::backendRows();
 }
 
 void tst_ListingModel::showsFieldsAsSet()

@@ -123,22 +123,21 @@ class tst_MainWindow : public QObject
 private slots:
     void init();
     void cleanup();
-    void backendData();
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void startsWithParameters_data();
     void startsWithParameters();
-    void activationDoesNotRepeatTheStartUp_data() { backendData(); }
+    void activationDoesNotRepeatTheStartUp_data() { TestDatabase::backendRows(); }
     void activationDoesNotRepeatTheStartUp();
     void loginDialogEnterMovesThroughTheFields();
     void loginDialogTakesTheFieldsAsTyped();
-    void konecWritesTheSettingsFile_data() { backendData(); }
+    void konecWritesTheSettingsFile_data() { TestDatabase::backendRows(); }
     void konecWritesTheSettingsFile();
-    void closeBoxDoesNotWriteTheSettingsFile_data() { backendData(); }
+    void closeBoxDoesNotWriteTheSettingsFile_data() { TestDatabase::backendRows(); }
     void closeBoxDoesNotWriteTheSettingsFile();
-    void closeBoxDuringARunWaitsForTheRun_data() { backendData(); }
+    void closeBoxDuringARunWaitsForTheRun_data() { TestDatabase::backendRows(); }
     void closeBoxDuringARunWaitsForTheRun();
-    void settingsFileThatCannotBeWrittenKeepsTheProgramOpen_data() { backendData(); }
+    void settingsFileThatCannotBeWrittenKeepsTheProgramOpen_data() { TestDatabase::backendRows(); }
     void settingsFileThatCannotBeWrittenKeepsTheProgramOpen();
     void connectionFailureEndsTheProgram_data();
     void connectionFailureEndsTheProgram();
@@ -161,13 +160,6 @@ void tst_MainWindow::cleanup()
 {
     MessageBox::recordInstead(nullptr);
     Clock::setFixed({});
-}
-
-void tst_MainWindow::backendData()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
 }
 
 void tst_MainWindow::controlsAsDesigned_data()

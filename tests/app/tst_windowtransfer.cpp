@@ -29,13 +29,12 @@ class tst_WindowTransfer : public QObject
 private slots:
     void init();
     void cleanup();
-    void backendData();
 
-    void runsAndShowsItsResult_data() { backendData(); }
+    void runsAndShowsItsResult_data() { TestDatabase::backendRows(); }
     void runsAndShowsItsResult();
-    void windowIsLockedDuringTheRunAndUnlockedAfterAnError_data() { backendData(); }
+    void windowIsLockedDuringTheRunAndUnlockedAfterAnError_data() { TestDatabase::backendRows(); }
     void windowIsLockedDuringTheRunAndUnlockedAfterAnError();
-    void konecDuringTheRunStopsItAndThenEndsTheProgram_data() { backendData(); }
+    void konecDuringTheRunStopsItAndThenEndsTheProgram_data() { TestDatabase::backendRows(); }
     void konecDuringTheRunStopsItAndThenEndsTheProgram();
 
 private:
@@ -66,11 +65,6 @@ void tst_WindowTransfer::init()
 void tst_WindowTransfer::cleanup()
 {
     m_session.reset();
-}
-
-void tst_WindowTransfer::backendData()
-{
-    backendRows();
 }
 
 void tst_WindowTransfer::runsAndShowsItsResult()

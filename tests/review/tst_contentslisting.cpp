@@ -111,28 +111,18 @@ private slots:
 
     void listsThePickedTransfer_data();
     void listsThePickedTransfer();
-    void showsAmountsAndTitlesForTheGrid_data() { backendRows(); }
+    void showsAmountsAndTitlesForTheGrid_data() { TestDatabase::backendRows(); }
     void showsAmountsAndTitlesForTheGrid();
     void endsSilentlyOffTheHistory_data();
     void endsSilentlyOffTheHistory();
-    void failingListingPassesTheErrorOn_data() { backendRows(); }
+    void failingListingPassesTheErrorOn_data() { TestDatabase::backendRows(); }
     void failingListingPassesTheErrorOn();
     void activityOfTheFirstBooking_data();
     void activityOfTheFirstBooking();
-    void sumeStandsOnTheLastRow_data() { backendRows(); }
+    void sumeStandsOnTheLastRow_data() { TestDatabase::backendRows(); }
     void sumeStandsOnTheLastRow();
     void sumeOnAGridNeverOpened();
-
-private:
-    static void backendRows();
 };
-
-void tst_ContentsListing::backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
 
 void tst_ContentsListing::init()
 {

@@ -18,24 +18,14 @@ class tst_History : public QObject
 private slots:
     void init();
 
-    void newestFirstWhateverTheDates_data() { backendRows(); }
+    void newestFirstWhateverTheDates_data() { TestDatabase::backendRows(); }
     void newestFirstWhateverTheDates();
-    void emptyRegistryShowsItsColumns_data() { backendRows(); }
+    void emptyRegistryShowsItsColumns_data() { TestDatabase::backendRows(); }
     void emptyRegistryShowsItsColumns();
-    void missingRegistryIsSilentAndKeepsTheGrid_data() { backendRows(); }
+    void missingRegistryIsSilentAndKeepsTheGrid_data() { TestDatabase::backendRows(); }
     void missingRegistryIsSilentAndKeepsTheGrid();
     void panelOpensAndCloses();
-
-private:
-    static void backendRows();
 };
-
-void tst_History::backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
 
 void tst_History::init()
 {

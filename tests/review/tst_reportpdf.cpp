@@ -99,25 +99,17 @@ private slots:
 
     void pdfCarriesTitlesAmountsAndSums();
     void everyPageCarriesItsHeadings();
-    void batchWritesTheTransfersReport_data() { backendRows(); }
+    void batchWritesTheTransfersReport_data() { TestDatabase::backendRows(); }
     void batchWritesTheTransfersReport();
     void batchStopsWithAMessage_data();
     void batchStopsWithAMessage();
-    void historyOrNothingPrints_data() { backendRows(); }
+    void historyOrNothingPrints_data() { TestDatabase::backendRows(); }
     void historyOrNothingPrints();
     void previewOpensAndCloses();
 
 private:
-    static void backendRows();
     QTemporaryDir m_dir;
 };
-
-void tst_ReportPdf::backendRows()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString &backend : TestDatabase::backends())
-        QTest::newRow(qPrintable(backend)) << backend;
-}
 
 void tst_ReportPdf::init()
 {

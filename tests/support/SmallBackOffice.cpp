@@ -1,8 +1,12 @@
 #include "SmallBackOffice.h"
 
 #include "TestDatabase.h"
+#include "db/Connection.h"
 
 #include <QDate>
+#include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -52,4 +56,21 @@ void addSmallBackOffice(const TestDatabase &db)
     booking(6, 15, QString(), 2, u"EUR"_s, 0, 5, QStringLiteral("t6"));
     db.exec(QStringLiteral("UPDATE KNJIZBE SET IDMASTER=101 WHERE CTRL=6"));
     booking(9, 13, u"L"_s, 99, u"EUR"_s, 1, 0, QStringLiteral("t9"));
+}
+
+QString bookingStamps(const TestDatabase &db)
+{
+    QSqlQuery q(Connection::database(db.alias()));
+    q.exec(QStringLiteral("SELECT CTRL, PRENOSNOV FROM KNJIZBE ORDER BY CTRL"));
+    QStringList list;
+    while (q.next())
+        list << QStringLiteral("%1:%2").arg(
+            q.value(0).toString(), q.isNull(1) ? QStringLiteral("-") : q.value(1).toString());
+    return list.join(QLatin1Char(' '));
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }

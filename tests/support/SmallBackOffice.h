@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 class TestDatabase;
 
 // A small back office: code tables and bookings of January 2019, for tests of
@@ -9,3 +12,9 @@ class TestDatabase;
 //   6         custody through its event, on account 174601
 //   9         own portfolio, its account missing from the chart of accounts
 void addSmallBackOffice(const TestDatabase &db);
+
+// The stamps of the bookings by key, "-" for none: "1:1 2:1 3:- ...".
+QString bookingStamps(const TestDatabase &db);
+
+// The bytes of a file a run wrote, "<missing>" when there is none.
+QByteArray fileContent(const QString &path);

@@ -117,6 +117,12 @@ QString TestDatabase::home() const
     return m_home.path() + QLatin1Char('/');
 }
 
+QStringList TestDatabase::loginArguments() const
+{
+    const Server server = postgresServer();
+    return {m_alias, server.user, server.password};
+}
+
 void TestDatabase::reconnect() const
 {
     const Server server = postgresServer();

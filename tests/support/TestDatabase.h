@@ -39,6 +39,10 @@ public:
     // Inserts one row, with the values bound.
     void insert(const QString &table, const QVariantMap &values) const;
 
+    // The program's first command-line parameters for this database: alias, user
+    // and password.
+    QStringList loginArguments() const;
+
     // Closes the program's connection and opens it again.
     void reconnect() const;
 

@@ -70,24 +70,6 @@ const QByteArray header =
     "AGENCIJA;PARTNER;KONTO;DATDOK;DATKNJ;DATVAL;BREME;DOBRO;SIF_VAL;BREME_VAL;DOBRO_VAL;"
     "STEVTEM;OPIS;VPO;AKCIJA;NAMEN\r\n";
 
-QByteArray content(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Stamps of the bookings by key, "-" for none.
-QString stamps(const TestDatabase &db)
-{
-    QSqlQuery q(Connection::database(db.alias()));
-    q.exec(QStringLiteral("SELECT CTRL, PRENOSNOV FROM KNJIZBE ORDER BY CTRL"));
-    QStringList list;
-    while (q.next())
-        list << QStringLiteral("%1:%2").arg(
-            q.value(0).toString(), q.isNull(1) ? QStringLiteral("-") : q.value(1).toString());
-    return list.join(QLatin1Char(' '));
-}
-
 QString registry(const TestDatabase &db)
 {
     QSqlQuery q(Connection::database(db.alias()));
@@ -181,9 +163,9 @@ void tst_TransferRun::newTransferOfEachActivity()
     QCOMPARE(outcome.end, TransferOutcome::End::Completed);
     QCOMPARE(outcome.transferNumber, 1);
     QCOMPARE(outcome.rows, rows);
-    QCOMPARE(content(file), header + lines);
-    QCOMPARE(content(session().DataPath + QStringLiteral("NAPAKE.TXT")), errorList);
-    QCOMPARE(stamps(db), stamped);
+    QCOMPARE(fileContent(file), header + lines);
+    QCOMPARE(fileContent(session().DataPath + QStringLiteral("NAPAKE.TXT")), errorList);
+    QCOMPARE(bookingStamps(db), stamped);
     QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
     // The delivery was refused: its message, and no completion message.
     QCOMPARE(ui.messages, QStringList{refused});
@@ -203,18 +185,18 @@ void tst_TransferRun::repeatCarriesTheNextNumberAndChangesNothing()
     TDM dm;
     RecordingUi ui;
     QCOMPARE(run(dm, ui, OwnPortfolio).transferNumber, 1);
-    const QString stampsAfterFirst = stamps(db);
+    const QString stampsAfterFirst = bookingStamps(db);
 
     const TransferOutcome outcome = run(dm, ui, OwnPortfolio, 1);
     QCOMPARE(outcome.transferNumber, 2);
     QVERIFY(!outcome.stamped);
-    const QByteArray written = content(file);
+    const QByteArray written = fileContent(file);
     QCOMPARE(written.count("|;|2|;|"), 2); // both lines carry the next free number
     QCOMPARE(written.count("|;|1|;|"), 0);
-    QCOMPARE(stamps(db), stampsAfterFirst);
+    QCOMPARE(bookingStamps(db), stampsAfterFirst);
     QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
     // The error list has no line for bookings a new transfer would leave out.
-    QVERIFY(!content(session().DataPath + QStringLiteral("NAPAKE.TXT")).contains("Knjizba"));
+    QVERIFY(!fileContent(session().DataPath + QStringLiteral("NAPAKE.TXT")).contains("Knjizba"));
     // The grid lists the repeated transfer, standing on its last row.
     QCOMPARE(dm.DataSource1.model().rowCount(), 3);
     QCOMPARE(dm.DataSource1.currentRow(), 2);
@@ -232,7 +214,7 @@ void tst_TransferRun::everyBookingOfThePeriod()
     const TransferOutcome outcome = run(dm, ui, OwnPortfolio, -1);
     QCOMPARE(outcome.rows, 3); // transferred or not; 9 lacks its account
     QCOMPARE(outcome.lines, 2);
-    QCOMPARE(stamps(db), QStringLiteral("1:4 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:4 2:- 3:- 4:- 5:- 6:- 9:-"));
     QCOMPARE(registry(db), QStringLiteral("<no table>"));
     QCOMPARE(dm.DataSource1.model().rowCount(), 0); // the listing asks for transfer -1
 }
@@ -255,7 +237,7 @@ void tst_TransferRun::noDataTouchesNoFile()
     QVERIFY(!outcome.result());
     QCOMPARE(ui.messages.size(), 1);
     QVERIFY(ui.messages.first().startsWith(QStringLiteral("2. V tabeli knjizbe")));
-    QCOMPARE(content(file), QByteArray("previous"));
+    QCOMPARE(fileContent(file), QByteArray("previous"));
     QVERIFY(!QFile::exists(QStringLiteral("GL401.OLD")));
     QVERIFY(!QFile::exists(session().DataPath + QStringLiteral("NAPAKE.TXT")));
 }
@@ -271,8 +253,8 @@ void tst_TransferRun::rowsWithoutAmountsAreStampedAndWriteNoLine()
 
     const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
     QCOMPARE(outcome.lines, 0);
-    QCOMPARE(content(file), header);
-    QCOMPARE(stamps(db), QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-"));
+    QCOMPARE(fileContent(file), header);
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-"));
     QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
 }
 
@@ -304,8 +286,8 @@ void tst_TransferRun::closingStopsTheRunAtItsNextRow()
     QCOMPARE(ui.progress.last(), 40);
     QVERIFY(!session().Closing);
     QVERIFY(ui.messages.isEmpty());
-    QCOMPARE(content(file), QByteArray()); // stays empty
-    QCOMPARE(content(file + QStringLiteral(".tmp")).count('\n'), 1 + 9);
+    QCOMPARE(fileContent(file), QByteArray()); // stays empty
+    QCOMPARE(fileContent(file + QStringLiteral(".tmp")).count('\n'), 1 + 9);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KNJIZBE WHERE PRENOSNOV IS NOT NULL"))
                  .toInt(),
              0);
@@ -363,12 +345,12 @@ void tst_TransferRun::twoRunsKeepThePreviousFileAsBackup()
     TDM dm;
     RecordingUi ui;
     run(dm, ui, OwnPortfolio);
-    const QByteArray first = content(file);
+    const QByteArray first = fileContent(file);
 
     // The first delivery failed, so its file is still here and becomes the backup.
     run(dm, ui, OwnPortfolio, -1);
-    QCOMPARE(content(QStringLiteral("GL401.OLD")), first);
-    QVERIFY(content(file).contains("|;|2|;|"));
+    QCOMPARE(fileContent(QStringLiteral("GL401.OLD")), first);
+    QVERIFY(fileContent(file).contains("|;|2|;|"));
 }
 
 void tst_TransferRun::missingCodeTableStopsTheRun()
@@ -384,9 +366,9 @@ void tst_TransferRun::missingCodeTableStopsTheRun()
     QCOMPARE(outcome.end, TransferOutcome::End::CheckTable);
     QVERIFY(!outcome.result());
     QCOMPARE(ui.messages, QStringList{QStringLiteral("Ne morem odpreti tabele :LB:vlt")});
-    QCOMPARE(content(file), QByteArray());
+    QCOMPARE(fileContent(file), QByteArray());
     QVERIFY(!ui.progressVisible);
-    QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
 }
 
 void tst_TransferRun::errorListThatCannotBeCreatedStopsBeforeAnyFile()
@@ -407,7 +389,7 @@ void tst_TransferRun::errorListThatCannotBeCreatedStopsBeforeAnyFile()
     QCOMPARE(ui.messages.size(), 1);
     QVERIFY2(ui.messages.first().contains(session().DataPath + QStringLiteral("NAPAKE.TXT")),
              qPrintable(ui.messages.first()));
-    QCOMPARE(content(file), QByteArray("previous"));
+    QCOMPARE(fileContent(file), QByteArray("previous"));
     QVERIFY(!QFile::exists(QStringLiteral("GL401.OLD")));
 }
 
@@ -423,7 +405,7 @@ void tst_TransferRun::unreadableRegistryRefusesTheRun()
 
     QVERIFY_THROWS_EXCEPTION(AppError, run(dm, ui, OwnPortfolio));
     QVERIFY(!QFile::exists(file));
-    QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
 }
 
 void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
@@ -463,7 +445,7 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo()
     const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
     QCOMPARE(outcome.end, TransferOutcome::End::Completed);
     QVERIFY(!outcome.stamped);
-    QCOMPARE(stamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
     // One message, and no delivery was tried: a file whose bookings are not stamped
     // would have them transferred again by the next run.
     QCOMPARE(ui.messages.size(), 1);
@@ -473,7 +455,7 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo()
     QVERIFY(message.contains(QStringLiteral("številko prenosa 1")));
     QVERIFY(message.contains(QStringLiteral("ni bila poslana")));
     QVERIFY(!outcome.delivered);
-    QVERIFY(content(file).contains("|;|1|;|"));
+    QVERIFY(fileContent(file).contains("|;|1|;|"));
 }
 
 // A server that refuses the stamps a session of their own (its connection limit
@@ -489,7 +471,7 @@ void tst_TransferRun::stampsAtTheEndWithoutASessionOfTheirOwn()
 
     const TransferOutcome outcome = run(dm, ui, OwnPortfolio);
     QVERIFY(outcome.stamped);
-    QCOMPARE(stamps(db), QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-"));
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:1 2:1 3:1 4:- 5:- 6:- 9:-"));
     QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
     QCOMPARE(ui.messages, QStringList{refused});
 }
