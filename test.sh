@@ -10,16 +10,14 @@ cmake -S . -B build -G Ninja -DPRENOSGK_WERROR=ON >/dev/null
 cmake --build build
 
 source tests/servers/postgres.sh
-for server in tests/servers/*.sh; do
-    [[ "$server" == tests/servers/postgres.sh ]] || source "$server"
-done
+source tests/servers/samba.sh
 stop_servers() {
     postgres_stop
-    if declare -F samba_stop >/dev/null; then samba_stop; fi
+    samba_stop
 }
 trap stop_servers EXIT INT TERM
 
 postgres_start
-if declare -F samba_start >/dev/null; then samba_start; fi
+samba_start
 
 ctest --test-dir build --output-on-failure -j 2 "$@"

@@ -122,16 +122,16 @@ samba_start() {
 samba_stop() {
     [[ -n "${SAMBA_DIR:-}" && -d "$SAMBA_DIR" ]] || return 0
     local pidfile pid attempt
+    local -a pids=()
     # smbd starts samba-dcerpcd on demand; both must go.
     for pidfile in "$SAMBA_DIR/pid/smbd.pid" "$SAMBA_DIR/pid/samba-dcerpcd.pid"; do
         [[ -f "$pidfile" ]] || continue
         pid=$(cat "$pidfile" 2>/dev/null || true)
-        if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
-    done
-    for pidfile in "$SAMBA_DIR/pid/smbd.pid" "$SAMBA_DIR/pid/samba-dcerpcd.pid"; do
-        [[ -f "$pidfile" ]] || continue
-        pid=$(cat "$pidfile" 2>/dev/null || true)
         [[ -n "$pid" ]] || continue
+        kill "$pid" 2>/dev/null || true
+        pids+=("$pid")
+    done
+    for pid in "${pids[@]}"; do
         for attempt in $(seq 1 50); do
             samba_process_alive "$pid" || break
             sleep 0.1
