@@ -96,11 +96,6 @@ struct SharePath
     }
 };
 
-QString errnoText(int code)
-{
-    return qt_error_string(code);
-}
-
 class LocalFile : public PlatformFile
 {
 public:
@@ -214,7 +209,7 @@ public:
         m_file = nullptr;
         return remember(result) == 0;
     }
-    QString errorString() const override { return errnoText(m_errno); }
+    QString errorString() const override { return qt_error_string(m_errno); }
 
 private:
     qint64 remember(qint64 result)
@@ -271,13 +266,13 @@ QString SmbPlatform::localComputerName()
 {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0)
-        throw AppError(errnoText(errno));
+        throw AppError(qt_error_string(errno));
     return QString::fromLocal8Bit(name);
 }
 
-std::shared_ptr<SmbPlatform::Session> SmbPlatform::sessionOf(const QString &server) const
+std::shared_ptr<SmbPlatform::Session> SmbPlatform::sessionOf(const QString &key) const
 {
-    const auto found = m_sessions.find(server.toLower());
+    const auto found = m_sessions.find(key);
     return found == m_sessions.end() ? nullptr : found->second;
 }
 
@@ -288,7 +283,7 @@ std::unique_ptr<PlatformFile> SmbPlatform::openForReading(const QString &path)
         auto file = std::make_unique<LocalFile>(path);
         return file->open(QIODevice::ReadOnly) ? std::move(file) : nullptr;
     }
-    const auto session = sessionOf(share.server);
+    const auto session = sessionOf(share.key());
     if (!session)
         return nullptr;
     SMBCCTX *const context = session->context();
@@ -304,7 +299,7 @@ std::unique_ptr<PlatformFile> SmbPlatform::create(const QString &path)
         auto file = std::make_unique<LocalFile>(path);
         return file->open(QIODevice::WriteOnly | QIODevice::Truncate) ? std::move(file) : nullptr;
     }
-    const auto session = sessionOf(share.server);
+    const auto session = sessionOf(share.key());
     if (!session)
         return nullptr;
     SMBCCTX *const context = session->context();
@@ -321,7 +316,7 @@ bool SmbPlatform::rename(const QString &from, const QString &to)
                            QFile::encodeName(to).constData()) == 0;
     if (!source.valid || !target.valid || source.key() != target.key())
         return false;
-    const auto session = sessionOf(source.server);
+    const auto session = sessionOf(source.key());
     if (!session)
         return false;
     SMBCCTX *const context = session->context();
@@ -339,7 +334,7 @@ bool SmbPlatform::removeFile(const QString &path)
     const SharePath share(path);
     if (!share.valid)
         return QFile::remove(path);
-    const auto session = sessionOf(share.server);
+    const auto session = sessionOf(share.key());
     if (!session)
         return false;
     SMBCCTX *const context = session->context();

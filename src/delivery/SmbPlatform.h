@@ -30,7 +30,8 @@ public:
     class Session;
 
 private:
-    std::shared_ptr<Session> sessionOf(const QString &server) const;
+    // The session kept under this key (the server's name in lower case), or none.
+    std::shared_ptr<Session> sessionOf(const QString &key) const;
 
     // By server, in lower case: computer names know no letter case.
     std::map<QString, std::shared_ptr<Session>> m_sessions;
