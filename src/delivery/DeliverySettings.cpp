@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <array>
+
 namespace {
 
 // Worked out afresh at every load and save.
@@ -19,6 +21,13 @@ QString settingsFile()
 }
 
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The values in the order of the file, for loading and saving alike.
+template <typename Settings> auto fieldsInFileOrder(Settings &settings)
+{
+    return std::array{&settings.domain,   &settings.computer,  &settings.user,
+                      &settings.password, &settings.directory, &settings.fileName};
+}
 
 } // namespace
 
@@ -35,11 +44,11 @@ void DeliverySettings::Beri()
     const QString plain =
         CodePage::decode(EncryptionWithPassword(scrambled, ProgramSettings::deliveryKey(), false));
 
-    QString *const fields[] = {&domain, &computer, &user, &password, &directory, &fileName};
-    int next = 0;
+    const auto fields = fieldsInFileOrder(*this);
+    std::size_t next = 0;
     QString collected;
     for (const QChar c : plain) {
-        if (next == 6)
+        if (next == fields.size())
             break;
         if (c == QLatin1Char(';')) {
             *fields[next++] = collected;
@@ -53,7 +62,7 @@ void DeliverySettings::Beri()
 void DeliverySettings::Shrani() const
 {
     QString plain;
-    for (const QString *value : {&domain, &computer, &user, &password, &directory, &fileName})
+    for (const QString *value : fieldsInFileOrder(*this))
         plain += trimmedBlanks(*value) + QLatin1Char(';');
     const QByteArray scrambled =
         EncryptionWithPassword(CodePage::encode(plain), ProgramSettings::deliveryKey(), true);
@@ -68,7 +77,7 @@ void DeliverySettings::Shrani() const
     file.write(scrambled);
     if (!file.commit())
         throw AppError(QStringLiteral("Napaka pri pisanju datoteke %1: %2")
-                           .arg(settingsFile(), file.errorString()));
+                           .arg(file.fileName(), file.errorString()));
 }
 
 DeliverySettings &deliverySettings()
