@@ -6,6 +6,7 @@
 #include "SeriesSql.h"
 #include "ToolSql.h"
 #include "Weighted.h"
+#include "WorkingDays.h"
 #include "app/AppError.h"
 
 namespace {
@@ -64,23 +65,18 @@ void writeCurrencyTable(const QSqlDatabase &db)
 }
 
 // The working days of the period, numbered from 0, and a few after its end for
-// the settlement dates. Returns the number of working days within the period.
-int writeDayTable(const QSqlDatabase &db, const QDate &from, const QDate &to)
+// the settlement dates.
+void writeDayTable(const QSqlDatabase &db, const std::vector<QDate> &days)
 {
     ToolSql::exec(
         db, QStringLiteral("CREATE TEMPORARY TABLE %1 (WORKDAY INTEGER PRIMARY KEY, DATUM DATE)")
                 .arg(dayTable));
     RowWriter rows(db, dayTable, {QStringLiteral("WORKDAY"), QStringLiteral("DATUM")});
-    int inPeriod = 0;
     int day = 0;
-    for (QDate d = from; d <= to || day < inPeriod + settlementDays; d = d.addDays(1)) {
-        if (d.dayOfWeek() > 5)
-            continue;
+    for (const QDate &d : days)
         rows.add({day++, d});
-        if (d <= to)
-            ++inPeriod;
-    }
-    return inPeriod;
+    for (int after = 1; after <= settlementDays; ++after)
+        rows.add({day++, workingDayAfter(days.back(), after)});
 }
 
 void writeSubAccounts(const QSqlDatabase &db, const SeriesSql &sql)
@@ -261,23 +257,19 @@ void fill(const QSqlDatabase &db, qint64 bookings, const QDate &from, const QDat
         throw AppError(
             QStringLiteral("The period must be two dates, the first not after the second."));
     ToolSql::requireEmptyBackOffice(db);
+    const std::vector<QDate> days = workingDays(from, to);
 
     const SeriesSql sql(ToolSql::isPostgres(db));
     const qint64 events = (bookings + 1) / 2;
     ToolSql::inTransaction(db, [&] {
-        const int workingDays = writeDayTable(db, from, to);
-        if (workingDays == 0)
-            throw AppError(QStringLiteral("The period %1 to %2 has no working day.")
-                               .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
-        CodeTables::writeCurrencies(db);
-        CodeTables::writeUnits(db);
-        CodeTables::writeAccounts(db);
+        writeDayTable(db, days);
+        CodeTables::write(db);
         writeSubAccounts(db, sql);
         writePersons(db, sql);
         writeSecuritiesAndContracts(db, sql);
         writeCaseTable(db);
         writeCurrencyTable(db);
-        writeEventTable(db, sql, events, workingDays);
+        writeEventTable(db, sql, events, int(days.size()));
         writeEvents(db);
         BackOfficeSchema::dropBookingIndexes(db);
         writeBookings(db, sql, bookings);

@@ -66,6 +66,8 @@ int accountKey(const char *code)
         QStringLiteral("No account %1 in the chart of accounts.").arg(QString::fromLatin1(code)));
 }
 
+namespace {
+
 void writeCurrencies(const QSqlDatabase &db)
 {
     RowWriter rows(db, QStringLiteral("VLT"),
@@ -89,6 +91,15 @@ void writeAccounts(const QSqlDatabase &db)
                     QStringLiteral("NAZIV")});
     for (const Account &a : accounts())
         rows.add({a.key, textOrNull(a.code), textOrNull(a.subledger), textOrNull(a.name)});
+}
+
+} // namespace
+
+void write(const QSqlDatabase &db)
+{
+    writeCurrencies(db);
+    writeUnits(db);
+    writeAccounts(db);
 }
 
 } // namespace CodeTables

@@ -38,8 +38,7 @@ const std::vector<Account> &accounts();
 // The key of the account with this code; throws AppError for an unknown code.
 int accountKey(const char *code);
 
-void writeCurrencies(const QSqlDatabase &db);
-void writeUnits(const QSqlDatabase &db);
-void writeAccounts(const QSqlDatabase &db);
+// Writes the currencies (VLT), the units (ORG) and the accounts (SIFKONT).
+void write(const QSqlDatabase &db);
 
 } // namespace CodeTables

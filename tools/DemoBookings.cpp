@@ -5,6 +5,7 @@
 #include "DemoParties.h"
 #include "ToolSql.h"
 #include "Weighted.h"
+#include "WorkingDays.h"
 #include "app/AppError.h"
 
 #include <QVariant>
@@ -54,28 +55,10 @@ double homeAmount(const char *currency, double amount)
 class Calendar
 {
 public:
-    Calendar(const QDate &from, const QDate &to)
-    {
-        for (QDate d = from; d <= to; d = d.addDays(1))
-            if (d.dayOfWeek() <= 5)
-                m_days.push_back(d);
-        if (m_days.empty())
-            throw AppError(QStringLiteral("The period %1 to %2 has no working day.")
-                               .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
-    }
+    Calendar(const QDate &from, const QDate &to) : m_days(workingDays(from, to)) {}
     int count() const { return int(m_days.size()); }
     // The working day with this index, counted from the start of the period.
     QDate day(int index) const { return m_days.at(std::clamp(index, 0, count() - 1)); }
-    // The working day a number of working days after the date.
-    static QDate after(QDate date, int workingDays)
-    {
-        while (workingDays > 0) {
-            date = date.addDays(1);
-            if (date.dayOfWeek() <= 5)
-                --workingDays;
-        }
-        return date;
-    }
 
 private:
     std::vector<QDate> m_days;
@@ -267,7 +250,7 @@ void writePairs(const QSqlDatabase &db, std::vector<Pair> pairs)
         }
         const QString currency = QString::fromLatin1(pair.currency);
         const double home = homeAmount(pair.currency, pair.amount);
-        const QDate settlement = Calendar::after(pair.date, pair.settlementDays);
+        const QDate settlement = workingDayAfter(pair.date, pair.settlementDays);
         for (const bool debit : {true, false}) {
             bookings.add({++bookingKey, pair.date, pair.date, settlement, pair.ownActivity,
                           pair.contract, pair.security, pair.partner,

@@ -14,9 +14,7 @@ void fill(const QSqlDatabase &db)
     const QDate to = Clock::today();
     const QDate from = to.addMonths(-3).addDays(1);
     ToolSql::inTransaction(db, [&] {
-        CodeTables::writeCurrencies(db);
-        CodeTables::writeUnits(db);
-        CodeTables::writeAccounts(db);
+        CodeTables::write(db);
         DemoParties::write(db);
         DemoBookings::write(db, from, to);
     });
