@@ -127,17 +127,18 @@ void ToolTarget::openPostgres(const QString &settings, bool force)
     if (!db.open())
         throw AppError(QStringLiteral("The PostgreSQL database %1 cannot be opened: %2")
                            .arg(m_postgresDatabase, db.lastError().text()));
-    const QStringList backOffice = existingTables(db, BackOfficeSchema::tableNames());
-    if (!backOffice.isEmpty() && !force)
-        throw AppError(QStringLiteral("The database %1 holds back-office tables already (%2); give "
-                                      "--force to drop them.")
-                           .arg(m_postgresDatabase, backOffice.join(QStringLiteral(", "))));
     if (force) {
         const QStringList drop =
             existingTables(db, BackOfficeSchema::tableNames() << transferRegistry);
         for (const QString &table : drop)
             ToolSql::exec(db, QStringLiteral("DROP TABLE ") + table);
+        return;
     }
+    const QStringList backOffice = existingTables(db, BackOfficeSchema::tableNames());
+    if (!backOffice.isEmpty())
+        throw AppError(QStringLiteral("The database %1 holds back-office tables already (%2); give "
+                                      "--force to drop them.")
+                           .arg(m_postgresDatabase, backOffice.join(QStringLiteral(", "))));
 }
 
 void ToolTarget::finish()
