@@ -5,6 +5,8 @@
 #include "db/DbError.h"
 #include "db/OuterJoinRewrite.h"
 #include "db/Query.h"
+#include "review/ContentsStatements.h"
+#include "transfer/SelectionStatements.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -44,189 +46,112 @@ QString latin1(const char *text)
     return QString::fromLatin1(text);
 }
 
-// The program's statements, concatenated from their pieces exactly as the
-// program does. Activity 0 is own portfolio, 1 trading, 2 custody.
-namespace Program {
+// A standard form of one of the program's statements: the program's own select
+// list, GROUP BY and ORDER BY around a FROM and WHERE written by hand, so that only
+// the joins and conditions differ.
+QString withFromAndWhere(const QString &program, const QString &fromAndWhere)
+{
+    qsizetype tail = program.indexOf(QLatin1String(" GROUP BY "));
+    if (tail < 0)
+        tail = program.indexOf(QLatin1String(" ORDER BY "));
+    return program.left(program.indexOf(QLatin1String(" FROM "))) + fromAndWhere +
+           program.mid(tail);
+}
 
-const QString newTransfer = QStringLiteral(" AND (K.PRENOSNOV < 1 OR K.PRENOSNOV IS NULL)");
+// The program's questions in standard SQL, written by hand: the outer tables
+// joined to the bookings, the inner ones in the FROM list.
+namespace Standard {
 
-// Booking selection, pieces by row: activity 1, activity 2, activity 0. The rows
-// of the FROM and WHERE clauses are split off so that a hand-written standard
-// form can stand in their place.
-const char *const selectionHead[][3] = {
-    {"SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ, ",
-     "SELECT K.DATUMV DATUMV, MAX(K.DATUMK) DATUMK, MAX(K.DATUMZ) DATUMZ,",
-     "SELECT K.DATUMV DATUMV, K.DATUMK DATUMK, K.DATUMZ DATUMZ, "},
-    {" MAX(K.DEJAVNOST) AS SFDJV, ", " MAX(K.DEJAVNOST) AS SFDJV, ", " K.DEJAVNOST AS SFDJV, "},
-    {" MAX(D.IDPOG) AS IDPOG, ", " MAX(D.IDPOG) AS IDPOG, ", " D.IDPOG AS IDPOG, "},
-    {" MAX(K.IDPOG) AS KNJIZBE_IDPOG, ", " MAX(K.IDPOG) AS KNJIZBE_IDPOG, ",
-     " K.IDPOG AS KNJIZBE_IDPOG, "},
-    {" MAX(K.VP) AS VP, ", " MAX(K.VP) AS VP, ", " K.VP AS VP, "},
-    {" ' ' AS SFTPF, ", " ' ' AS SFTPF, ", " P.SFTPF SFTPF, "},
-    {" ' ' AS  TXT, ", " ' ' AS  TXT, ", " P.TXT TXT, "},
-    {" MAX(V.SFOSBIZD) AS SFOSBIZD, ", " MAX(V.SFOSBIZD) AS SFOSBIZD, ",
-     " V.SFOSBIZD AS SFOSBIZD, "},
-    {" K.PARTNER AS SFOSB, ", " K.PARTNER AS SFOSB, ", " K.PARTNER AS SFOSB, "},
-    {" MAX(S.SALDAKONTEN) AS SALDAKONTEN, ", " MAX(S.SALDAKONTEN) AS SALDAKONTEN, ",
-     " S.SALDAKONTEN AS SALDAKONTEN, "},
-    {" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ", " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ",
-     " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, "},
-    {" ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
-     " ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK ,       ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
-     " ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, "},
-    {" ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
-     "DZNESEKSIT, ",
-     " ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
-     "DZNESEKSIT, ",
-     " ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, "},
-    {" MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER, ",
-     " MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER, ", " K.TEKST TEXT, K.IDMASTER IDMASTER, "},
-    {" MAX(K.OE) OE, ", " MAX(K.OE) OE, ", " K.OE OE, "},
-    {" MAX(K.PRENOSNOV) PRENOS,", " MAX(K.PRENOSNOV) PRENOS, ", " K.PRENOSNOV PRENOS, "},
-    {" ORG.KRT ORGKRT ", " ORG.KRT ORGKRT ", " ORG.KRT ORGKRT "},
-};
-const char *const selectionFromWhere[][3] = {
-    {" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ",
-     " FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ",
-     " FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   "},
-    {" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ",
-     " WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ",
-     " WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 "},
-    {" AND K.KONTO=S.CTRL ", " AND K.KONTO=S.CTRL ", " AND K.KONTO=S.CTRL "},
-    {"", "", " AND K.IDPOG=P.IDPOG(+) "},
-    {" AND K.VP=V.SFVP(+) ", " AND K.VP=V.SFVP(+) ", " AND K.VP=V.SFVP(+) "},
-    {" AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') ) ",
-     " AND (D.SFDJV IN ('C') OR K.DEJAVNOST IN ('C') ) ",
-     " AND (D.SFDJV='L'  OR K.DEJAVNOST='L') "},
-    {" AND K.IDMASTER=D.IDDOG (+) ", " AND K.IDMASTER=D.IDDOG (+) ",
-     " AND K.IDMASTER=D.IDDOG (+) "},
-    {" AND K.OE=ORG.SFORG (+) ", " AND K.OE=ORG.SFORG (+) ", " AND K.OE=ORG.SFORG (+) "},
-};
-const char *const selectionTail[][3] = {
-    {" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ",
-     " GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ", ""},
-    {" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ",
-     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, K.PARTNER, ORG.KRT ",
-     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, org.krt "},
-};
+// By activity: own portfolio, trading, custody.
+const char *const activityCondition[3] = {
+    " AND (K.DEJAVNOST = 'L' OR D.SFDJV = 'L')",
+    " AND (K.DEJAVNOST IN ('N', 'T', 'U') OR D.SFDJV IN ('N', 'T', 'U'))",
+    " AND (K.DEJAVNOST = 'C' OR D.SFDJV = 'C')"};
 
-// Post-run listing, the same way.
-const char *const listingHead[][3] = {
-    {"SELECT MAX(K.DATUMK) DATUMK, ", "SELECT MAX(K.DATUMK) DATUMK, ", "SELECT K.DATUMK DATUMK, "},
-    {" K.DATUMV AS DATUMV, ", " K.DATUMV AS DATUMV, ", " K.DATUMV AS DATUMV, "},
-    {" MAX(K.DATUMZ) AS DATUMZ, ", " MAX(K.DATUMZ) AS DATUMZ, ", " K.DATUMZ AS DATUMZ, "},
-    {" MAX(K.DEJAVNOST) AS SFDJV, ", " MAX(K.DEJAVNOST) AS SFDJV, ", " K.DEJAVNOST AS SFDJV, "},
-    {" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ", " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ",
-     " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, "},
-    {" ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
-     " ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, ",
-     " ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, "},
-    {" ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
-     "DZNESEKSIT, ",
-     " ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
-     "DZNESEKSIT, ",
-     " ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, "},
-    {" MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER ",
-     " MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER ", " K.TEKST TEXT, K.IDMASTER IDMASTER "},
-};
-const char *const listingActivity[3] = {
-    " AND (D.SFDJV IN ('N', 'T', 'U') OR K.DEJAVNOST IN ('N', 'T', 'U') )",
-    " AND (D.SFDJV='C' OR K.DEJAVNOST='C') ", " AND (D.SFDJV='L' OR K.DEJAVNOST='L') "};
-const char *const listingTail[][3] = {
-    {" GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
-     " GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA", ""},
-    {" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
-     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
-     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA"},
-};
+QString activity(Activity activity)
+{
+    return latin1(activityCondition[activity]);
+}
 
-// Contents listing of a transfer: detailed form, grouped form.
-const char *const contentsHead[][2] = {
-    {"SELECT K.DATUMK DATUMK, ", "SELECT MAX(K.DATUMK) DATUMK, "},
-    {" K.DATUMV AS DATUMV, ", " K.DATUMV AS DATUMV, "},
-    {" K.DATUMZ AS DATUMZ, ", " MAX(K.DATUMZ) AS DATUMZ, "},
-    {" K.DEJAVNOST AS SFDJV, ", " MAX(K.DEJAVNOST) AS SFDJV, "},
-    {" S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, ", " S.OZNAKA KONTO, K.STRAN, K.VALUTA VALUTA, "},
-    {" ROUND(K.BZNESEK,2) BZNESEK , ROUND(K.DZNESEK,2) DZNESEK, ",
-     " ROUND(SUM(ROUND(K.BZNESEK,2)),2) BZNESEK , ROUND(SUM(ROUND(K.DZNESEK,2)),2) DZNESEK, "},
-    {" ROUND(K.BZNESEKSIT,2) BZNESEKSIT , ROUND(K.DZNESEKSIT,2) DZNESEKSIT, ",
-     " ROUND(SUM(ROUND(K.BZNESEKSIT,2)),2) BZNESEKSIT , ROUND(SUM(ROUND(K.DZNESEKSIT,2)),2) "
-     "DZNESEKSIT, "},
-    {" K.TEKST TEXT, K.IDMASTER IDMASTER ", " MAX(K.TEKST) TEXT, MAX(K.IDMASTER) IDMASTER "},
-};
-const char *const contentsTail[][2] = {
-    {"", " GROUP BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA"},
-    {" ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA",
-     " ORDER BY  K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA"},
-};
+// The bookings of a new transfer, of transfer n > 0, or all of them.
+QString transfer(int repeatNumber)
+{
+    if (repeatNumber == 0)
+        return QStringLiteral(" AND (K.PRENOSNOV IS NULL OR K.PRENOSNOV < 1)");
+    if (repeatNumber > 0)
+        return QStringLiteral(" AND K.PRENOSNOV = %1").arg(repeatNumber);
+    return QString();
+}
 
-const char *const markingActivity[3] = {
+const QString period = QStringLiteral(" K.DATUMV BETWEEN :DATUM1 AND :DATUM2");
+
+// The tables the selection joins to a booking as outer tables.
+QString selectionOuterTables(Activity activity)
+{
+    return QStringLiteral(" LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                          " LEFT JOIN SFVP V ON V.SFVP = K.VP"
+                          " LEFT JOIN ORG ON ORG.SFORG = K.OE") +
+           (activity == OwnPortfolio ? QStringLiteral(" LEFT JOIN POG P ON P.IDPOG = K.IDPOG")
+                                     : QString());
+}
+
+QString selection(Activity activity, int repeatNumber)
+{
+    return withFromAndWhere(SelectionStatements::selection(activity, repeatNumber),
+                            QStringLiteral(" FROM SIFKONT S, KNJIZBE K") +
+                                selectionOuterTables(activity) +
+                                QStringLiteral(" WHERE S.CTRL = K.KONTO AND") + period +
+                                Standard::activity(activity) + transfer(repeatNumber));
+}
+
+QString untransferredBookings(Activity activity)
+{
+    return withFromAndWhere(
+        SelectionStatements::untransferredBookings(activity),
+        QStringLiteral(" FROM KNJIZBE K LEFT JOIN SIFKONT S ON S.CTRL = K.KONTO") +
+            selectionOuterTables(activity) + QStringLiteral(" WHERE") + period +
+            Standard::activity(activity) + transfer(0));
+}
+
+QString postRunListing(Activity activity, int repeatNumber)
+{
+    return withFromAndWhere(
+        SelectionStatements::postRunListing(activity, repeatNumber),
+        QStringLiteral(" FROM SIFKONT S, KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                       " WHERE S.CTRL = K.KONTO AND") +
+            period + transfer(repeatNumber) + Standard::activity(activity));
+}
+
+QString contentsListing(Activity activity, int number)
+{
+    return withFromAndWhere(
+        ContentsStatements::listing(activity, number),
+        QStringLiteral(" FROM SIFKONT S, KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                       " WHERE S.CTRL = K.KONTO AND") +
+            period + transfer(number));
+}
+
+QString activityDetection(int number)
+{
+    return QStringLiteral("SELECT K.DEJAVNOST D1, D.SFDJV D2"
+                          " FROM KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
+                          " WHERE K.PRENOSNOV = %1")
+        .arg(number);
+}
+
+} // namespace Standard
+
+// Not a statement of the program, which stamps a transfer's bookings by their
+// keys: an UPDATE whose subquery carries the mark, to show that the rewrite reaches
+// into an UPDATE as into a SELECT and that the same bookings change.
+namespace Marking {
+
+const char *const activityCondition[3] = {
     "             AND ( K.DEJAVNOST='L'  OR D.SFDJV='L' ) ",
     "             AND ( K.DEJAVNOST IN ('N', 'T', 'U') OR D.SFDJV IN ('N', 'T', 'U') ) ",
     "             AND ( K.DEJAVNOST='C'  OR D.SFDJV='C' ) "};
 
-// Column 0 of a piece table holds activity 1; the program's activity index maps
-// to the table's column.
-template <size_t Rows, size_t Columns>
-QString join(const char *const (&pieces)[Rows][Columns], size_t column)
-{
-    QString text;
-    for (size_t row = 0; row < Rows; ++row)
-        text += latin1(pieces[row][column]);
-    return text;
-}
-
-size_t column(int activity)
-{
-    return activity == 0 ? 2 : size_t(activity - 1);
-}
-
-QString selectionHeadText(int activity)
-{
-    return join(selectionHead, column(activity));
-}
-
-QString selectionTailText(int activity)
-{
-    return join(selectionTail, column(activity));
-}
-
-QString selection(int activity, const QString &transfer)
-{
-    return selectionHeadText(activity) + join(selectionFromWhere, column(activity)) + transfer +
-           selectionTailText(activity);
-}
-
-QString listingFromWhere(int activity, const QString &transfer)
-{
-    return QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ") +
-           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + QStringLiteral(" AND K.KONTO=S.CTRL ") +
-           transfer + latin1(listingActivity[column(activity)]);
-}
-
-QString postRunListing(int activity, const QString &transfer)
-{
-    return join(listingHead, column(activity)) + listingFromWhere(activity, transfer) +
-           join(listingTail, column(activity));
-}
-
-QString contentsListing(bool grouped, const QString &number)
-{
-    return join(contentsHead, grouped) + QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D  ") +
-           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + QStringLiteral(" AND K.PRENOSNOV=") +
-           number + QStringLiteral(" AND K.KONTO=S.CTRL ") + join(contentsTail, grouped);
-}
-
-QString activityDetection(const QString &number)
-{
-    return QStringLiteral("SELECT K.DEJAVNOST D1, D.SFDJV D2 FROM KNJIZBE K, DOG D ") +
-           QStringLiteral(" WHERE  K.PRENOSNOV=") + number +
-           QStringLiteral(" AND K.IDMASTER=D.IDDOG(+) ");
-}
-
-QString marking(int activity, int number)
+QString withMark(Activity activity, int number)
 {
     return QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=") + QString::number(number) +
            QStringLiteral(" WHERE DATUMV>=:DATUM1  AND DATUMV<=:DATUM2 ") +
@@ -234,64 +159,10 @@ QString marking(int activity, int number)
            QStringLiteral(" AND CTRL IN (SELECT CTRL FROM KNJIZBE K, DOG D WHERE "
                           "K.IDMASTER=D.IDDOG(+) ") +
            QStringLiteral("              AND K.DATUMV>=:DATUM1 AND K.DATUMV<=:DATUM2 ") +
-           latin1(markingActivity[activity]) + QStringLiteral(" ) ");
+           latin1(activityCondition[activity]) + QStringLiteral(" ) ");
 }
 
-} // namespace Program
-
-// The same questions in standard SQL, written by hand: the outer tables joined to
-// the bookings, the inner ones in the FROM list.
-namespace Standard {
-
-const char *const activityCondition[3] = {
-    " AND (K.DEJAVNOST = 'L' OR D.SFDJV = 'L')",
-    " AND (K.DEJAVNOST IN ('N', 'T', 'U') OR D.SFDJV IN ('N', 'T', 'U'))",
-    " AND (K.DEJAVNOST = 'C' OR D.SFDJV = 'C')"};
-
-QString activity(int index)
-{
-    return latin1(activityCondition[index]);
-}
-
-QString selection(int activity, const QString &transfer)
-{
-    return Program::selectionHeadText(activity) +
-           QStringLiteral(" FROM SIFKONT S, KNJIZBE K"
-                          " LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
-                          " LEFT JOIN SFVP V ON V.SFVP = K.VP"
-                          " LEFT JOIN ORG ON ORG.SFORG = K.OE") +
-           (activity == 0 ? QStringLiteral(" LEFT JOIN POG P ON P.IDPOG = K.IDPOG") : QString()) +
-           QStringLiteral(" WHERE S.CTRL = K.KONTO AND K.DATUMV BETWEEN :DATUM1 AND :DATUM2") +
-           Standard::activity(activity) + transfer + Program::selectionTailText(activity);
-}
-
-QString postRunListing(int activity, const QString &transfer)
-{
-    return Program::join(Program::listingHead, Program::column(activity)) +
-           QStringLiteral(" FROM SIFKONT S, KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
-                          " WHERE S.CTRL = K.KONTO AND K.DATUMV BETWEEN :DATUM1 AND :DATUM2") +
-           transfer + Standard::activity(activity) +
-           Program::join(Program::listingTail, Program::column(activity));
-}
-
-QString contentsListing(bool grouped, const QString &number)
-{
-    return Program::join(Program::contentsHead, grouped) +
-           QStringLiteral(" FROM SIFKONT S, KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
-                          " WHERE S.CTRL = K.KONTO AND K.DATUMV BETWEEN :DATUM1 AND :DATUM2"
-                          " AND K.PRENOSNOV = ") +
-           number + Program::join(Program::contentsTail, grouped);
-}
-
-QString activityDetection(const QString &number)
-{
-    return QStringLiteral("SELECT K.DEJAVNOST D1, D.SFDJV D2"
-                          " FROM KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
-                          " WHERE K.PRENOSNOV = ") +
-           number;
-}
-
-QString marking(int activity, int number)
+QString standard(Activity activity, int number)
 {
     return QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV = %1 WHERE CTRL IN ("
                           "SELECT K.CTRL FROM KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
@@ -301,7 +172,7 @@ QString marking(int activity, int number)
            Standard::activity(activity) + QStringLiteral(")");
 }
 
-} // namespace Standard
+} // namespace Marking
 
 // The program's statements that carry no marks.
 QStringList statementsWithoutMarks()
@@ -382,7 +253,7 @@ void tst_OuterJoinRewrite::rewrite_data()
                           "ALL SELECT 'x' FROM KNJIZBE K LEFT JOIN SFVP V ON K.VP=V.SFVP");
 
     QTest::newRow("own portfolio selection")
-        << Program::selection(0, Program::newTransfer)
+        << SelectionStatements::selection(OwnPortfolio, 0)
         << QStringLiteral(
                "SELECT K.DATUMV DATUMV, K.DATUMK DATUMK, K.DATUMZ DATUMZ,  K.DEJAVNOST AS SFDJV,  "
                "D.IDPOG AS IDPOG,  K.IDPOG AS KNJIZBE_IDPOG,  K.VP AS VP,  P.SFTPF SFTPF,  P.TXT "
@@ -396,8 +267,9 @@ void tst_OuterJoinRewrite::rewrite_data()
                "K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2  AND K.KONTO=S.CTRL  AND (D.SFDJV='L'  "
                "OR K.DEJAVNOST='L')  AND (K.PRENOSNOV < 1 OR K.PRENOSNOV IS NULL) ORDER BY  "
                "K.DATUMV, S.OZNAKA,  K.STRAN, K.VALUTA, org.krt ");
+    // Not one of the program's statements: see Marking.
     QTest::newRow("marking statement")
-        << Program::marking(1, 8)
+        << Marking::withMark(Trading, 8)
         << QStringLiteral(
                "UPDATE KNJIZBE SET PRENOSNOV=8 WHERE DATUMV>=:DATUM1  AND DATUMV<=:DATUM2  AND "
                "(PRENOSNOV IS NULL OR PRENOSNOV<1)  AND CTRL IN (SELECT CTRL FROM KNJIZBE K "
@@ -700,38 +572,44 @@ void tst_OuterJoinRewrite::sameRowsAsStandardSql_data()
     QTest::addColumn<bool>("update");
     QTest::addColumn<int>("expectedRows");
 
-    const QString repeat7 = QStringLiteral(" AND K.PRENOSNOV=7");
     const char *const names[3] = {"own portfolio", "trading", "custody"};
     for (const QString &backend : TestDatabase::backends()) {
         const auto row = [&backend](const QString &name) -> QTestData & {
             return QTest::addRow("%s: %s", qPrintable(backend), qPrintable(name)) << backend;
         };
         const int selected[3] = {5, 3, 2};
-        for (int activity = 0; activity < 3; ++activity) {
-            row(QStringLiteral("selection, %1").arg(latin1(names[activity])))
-                << Program::selection(activity, Program::newTransfer)
-                << Standard::selection(activity, Program::newTransfer) << false
-                << selected[activity];
-            row(QStringLiteral("post-run listing, %1").arg(latin1(names[activity])))
-                << Program::postRunListing(activity, Program::newTransfer)
-                << Standard::postRunListing(activity, Program::newTransfer) << false
-                << selected[activity];
-            row(QStringLiteral("marking, %1").arg(latin1(names[activity])))
-                << Program::marking(activity, 8) << Standard::marking(activity, 8) << true << 15;
+        // One row a booking, the one whose account is not in the chart among them.
+        const int untransferred[3] = {6, 4, 2};
+        for (const Activity activity : {OwnPortfolio, Trading, Custody}) {
+            const QString name = latin1(names[activity]);
+            row(QStringLiteral("selection, %1").arg(name))
+                << SelectionStatements::selection(activity, 0) << Standard::selection(activity, 0)
+                << false << selected[activity];
+            row(QStringLiteral("post-run listing, %1").arg(name))
+                << SelectionStatements::postRunListing(activity, 0)
+                << Standard::postRunListing(activity, 0) << false << selected[activity];
+            row(QStringLiteral("untransferred bookings, %1").arg(name))
+                << SelectionStatements::untransferredBookings(activity)
+                << Standard::untransferredBookings(activity) << false << untransferred[activity];
+            // Not one of the program's statements: see Marking.
+            row(QStringLiteral("marking, %1").arg(name))
+                << Marking::withMark(activity, 8) << Marking::standard(activity, 8) << true << 15;
         }
         row(QStringLiteral("selection, own portfolio, repeat of 7"))
-            << Program::selection(0, repeat7) << Standard::selection(0, repeat7) << false << 1;
+            << SelectionStatements::selection(OwnPortfolio, 7)
+            << Standard::selection(OwnPortfolio, 7) << false << 1;
         row(QStringLiteral("selection, trading, no transfer condition"))
-            << Program::selection(1, QString()) << Standard::selection(1, QString()) << false << 5;
+            << SelectionStatements::selection(Trading, -1) << Standard::selection(Trading, -1)
+            << false << 5;
         row(QStringLiteral("post-run listing, trading, repeat of 7"))
-            << Program::postRunListing(1, repeat7) << Standard::postRunListing(1, repeat7) << false
-            << 2;
+            << SelectionStatements::postRunListing(Trading, 7)
+            << Standard::postRunListing(Trading, 7) << false << 2;
         row(QStringLiteral("contents listing, detailed"))
-            << Program::contentsListing(false, QStringLiteral("7"))
-            << Standard::contentsListing(false, QStringLiteral("7")) << false << 2;
+            << ContentsStatements::listing(OwnPortfolio, 7)
+            << Standard::contentsListing(OwnPortfolio, 7) << false << 2;
         row(QStringLiteral("contents listing, grouped"))
-            << Program::contentsListing(true, QStringLiteral("7"))
-            << Standard::contentsListing(true, QStringLiteral("7")) << false << 2;
+            << ContentsStatements::listing(Trading, 7) << Standard::contentsListing(Trading, 7)
+            << false << 2;
         // Beyond the program's statements: an ON clause that names the first of two
         // inner tables, and an outer table joined to an outer table.
         row(QStringLiteral("outer join to the first inner table"))
@@ -746,9 +624,8 @@ void tst_OuterJoinRewrite::sameRowsAsStandardSql_data()
             << QStringLiteral("SELECT K.CTRL, D.SFDJV, P.TXT FROM KNJIZBE K LEFT JOIN DOG D "
                               "ON D.IDDOG = K.IDMASTER LEFT JOIN POG P ON P.IDPOG = D.IDPOG")
             << false << 15;
-        row(QStringLiteral("activity detection"))
-            << Program::activityDetection(QStringLiteral("7"))
-            << Standard::activityDetection(QStringLiteral("7")) << false << 2;
+        row(QStringLiteral("activity detection")) << ContentsStatements::activityDetection(7)
+                                                  << Standard::activityDetection(7) << false << 2;
     }
 }
 
@@ -831,10 +708,10 @@ void tst_OuterJoinRewrite::innerTablesLeaveThePlannerFree()
     addBookings(db);
 
     QStringList statements;
-    for (int activity = 0; activity < 3; ++activity)
-        statements << Program::selection(activity, Program::newTransfer)
-                   << Program::postRunListing(activity, Program::newTransfer);
-    statements << Program::contentsListing(true, QStringLiteral("7"));
+    for (const Activity activity : {OwnPortfolio, Trading, Custody})
+        statements << SelectionStatements::selection(activity, 0)
+                   << SelectionStatements::postRunListing(activity, 0);
+    statements << ContentsStatements::listing(Trading, 7);
 
     static const QRegularExpression innerJoin(QStringLiteral(" JOIN (\\w+ +\\w+) ON 1=1"));
     // Where a table is read: "SEARCH K ..." in SQLite, "... on knjizbe k" in PostgreSQL.
