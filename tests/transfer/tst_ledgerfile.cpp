@@ -1,3 +1,5 @@
+#include "FailingDevice.h"
+
 #include "app/AppError.h"
 #include "app/CodePage.h"
 #include "transfer/ErrorList.h"
@@ -9,21 +11,6 @@
 #include <QTest>
 
 namespace {
-
-// A device that refuses every write, like a file on a full disk.
-class FailingDevice : public QIODevice
-{
-public:
-    FailingDevice()
-    {
-        open(QIODevice::WriteOnly);
-        setErrorString(QStringLiteral("No space left on device"));
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *, qint64) override { return -1; }
-};
 
 LedgerValues booking(const QString &text)
 {
@@ -206,7 +193,8 @@ void tst_LedgerFile::errorListLines()
 
 void tst_LedgerFile::refusedWriteIsAnError()
 {
-    FailingDevice device;
+    FailingDevice device({}, QStringLiteral("No space left on device")); // a full disk
+    device.open(QIODevice::WriteOnly);
     QBuffer errorsFile;
     errorsFile.open(QIODevice::WriteOnly);
     ErrorList errors(errorsFile);

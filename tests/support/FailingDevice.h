@@ -7,10 +7,21 @@
 class FailingDevice : public QIODevice
 {
 public:
-    // Reading gives these bytes and then fails; writing fails at once.
-    explicit FailingDevice(QByteArray readable) : m_readable(std::move(readable))
+    // Reading gives these bytes and then fails; writing fails at once. The error
+    // is told in the words of the failure it stands for.
+    explicit FailingDevice(QByteArray readable,
+                           const QString &error = QStringLiteral("Input/output error"))
+        : m_readable(std::move(readable)), m_error(error)
     {
-        setErrorString(QStringLiteral("Input/output error"));
+        setErrorString(m_error);
+    }
+
+    // Opening clears a device's error text; this one keeps telling its failure.
+    bool open(OpenMode mode) override
+    {
+        const bool opened = QIODevice::open(mode);
+        setErrorString(m_error);
+        return opened;
     }
 
 protected:
@@ -27,5 +38,6 @@ protected:
 
 private:
     QByteArray m_readable;
+    QString m_error;
     qint64 m_position = 0;
 };
