@@ -1,3 +1,6 @@
+#include "DialogTest.h"
+#include "SettingsHome.h"
+
 #include "delivery/AccessCode.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/TPrijava.h"
@@ -9,9 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using namespace DialogTest;
 
 // The access dialog in front of the delivery settings, offscreen. A modal dialog
 // that opens during a click is closed by a timer armed before the click.
@@ -19,7 +23,7 @@ class tst_AccessDialog : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    SettingsHome m_settings;
     QStringList m_modals; // captions of the modal dialogs seen, in order
 
     static QString s(const char *text) { return QString::fromUtf8(text); }
@@ -43,14 +47,6 @@ class tst_AccessDialog : public QObject
         timer->start();
     }
 
-    // The dialog's controls are reached by their object names, as the form names them.
-    template <class T> static T *control(const Tdostop &dialog, const char *name)
-    {
-        T *const found = dialog.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
     static QLineEdit *codeEdit(const Tdostop &dialog)
     {
         return control<QLineEdit>(dialog, "eGeslo");
@@ -60,19 +56,8 @@ class tst_AccessDialog : public QObject
         return control<QPushButton>(dialog, "btnPotrdi");
     }
 
-    void showActive(Tdostop &dialog)
-    {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        qputenv("PRENOSGK_HOME", m_home.path().toLocal8Bit());
-    }
+    void initTestCase() { QVERIFY(m_settings.install()); }
     void init()
     {
         m_modals.clear();
@@ -164,14 +149,14 @@ private slots:
         closeModalsWith("btnPotrdi");
         QTest::mouseClick(confirmButton(dialog), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
-        QVERIFY(QFile::exists(m_home.filePath(s("PRENOSGK_G.INI"))));
+        QVERIFY(QFile::exists(m_settings.path()));
         QCOMPARE(m_modals, QStringList{s("NASTAVITEV NT DOMENE")});
     }
 
     // The code is a setting: another workstation may hold the hash of another one.
     void codeFromTheSettings()
     {
-        const QString ini = m_home.filePath(s("prenosgk.ini"));
+        const QString ini = m_settings.filePath(s("prenosgk.ini"));
         {
             QSettings settings(ini, QSettings::IniFormat);
             // SHA-256 of "sezam"

@@ -1,9 +1,9 @@
+#include "SettingsHome.h"
+
 #include "app/CodePage.h"
 #include "delivery/DeliverySettings.h"
-#include "delivery/Scrambling.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -38,41 +38,15 @@ class tst_DeliverySettings : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-
-    QString settingsPath() const { return m_home.filePath(QStringLiteral("PRENOSGK_G.INI")); }
-
-    void writeFile(const QByteArray &bytes) const
-    {
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    QByteArray readFile() const
-    {
-        QFile file(settingsPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void writePlain(const QByteArray &plain) const
-    {
-        writeFile(EncryptionWithPassword(plain, QStringLiteral("sova"), true));
-    }
+    SettingsHome m_settings;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        qputenv("PRENOSGK_HOME", m_home.path().toLocal8Bit());
-    }
-    void init()
-    {
-        QFile::remove(settingsPath());
-        deliverySettings() = DeliverySettings();
-    }
+    void initTestCase() { QVERIFY(m_settings.install()); }
+    void init() { m_settings.reset(); }
 
     void loadsAFileOfTheKnownFormat()
     {
-        writeFile(KnownFile);
+        m_settings.writeRaw(KnownFile);
         deliverySettings().Beri();
         QCOMPARE(asList(deliverySettings()), strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
     }
@@ -81,7 +55,7 @@ private slots:
     {
         deliverySettings() = values(strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
         deliverySettings().Shrani();
-        QCOMPARE(readFile().toHex(' '), KnownFile.toHex(' '));
+        QCOMPARE(m_settings.readRaw().toHex(' '), KnownFile.toHex(' '));
     }
 
     // Blanks and control characters around a value are lost; letters of the code
@@ -91,7 +65,7 @@ private slots:
         deliverySettings() = values(strings({" BANKA ", "\\\\GK-STREŽNIK\t", "  računovodja",
                                              "Šifra 1 ", "\\Uvoz\\Čakalna\\", " GK.TXT\r\n"}));
         deliverySettings().Shrani();
-        QCOMPARE(readFile().size(),
+        QCOMPARE(m_settings.readRaw().size(),
                  CodePage::encode(QStringLiteral("BANKA;\\\\GK-STREŽNIK;računovodja;Šifra 1;"
                                                  "\\Uvoz\\Čakalna\\;GK.TXT;"))
                      .size());
@@ -128,7 +102,7 @@ private slots:
     {
         QFETCH(QByteArray, plain);
         QFETCH(QStringList, expected);
-        writePlain(plain);
+        m_settings.writePlain(plain);
         deliverySettings() = values(strings({"o", "c", "u", "p", "d", "f"}));
         deliverySettings().Beri();
         QCOMPARE(asList(deliverySettings()), expected);
@@ -152,25 +126,26 @@ private slots:
     {
         QFETCH(bool, existing);
         if (existing) {
-            writeFile("old");
-            QVERIFY(QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::WriteOwner |
-                                                              QFile::ReadGroup | QFile::ReadOther));
+            m_settings.writeRaw("old");
+            QVERIFY(QFile::setPermissions(m_settings.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ReadGroup |
+                                                                 QFile::ReadOther));
         }
         deliverySettings() = values(strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
         deliverySettings().Shrani();
-        QCOMPARE(readFile(), KnownFile);
-        QCOMPARE(QFile::permissions(settingsPath()),
+        QCOMPARE(m_settings.readRaw(), KnownFile);
+        QCOMPARE(QFile::permissions(m_settings.path()),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
     void uncreatableFileIsSilent()
     {
         const QByteArray home = qgetenv("PRENOSGK_HOME");
-        qputenv("PRENOSGK_HOME", m_home.filePath(QStringLiteral("missing/dir")).toLocal8Bit());
+        qputenv("PRENOSGK_HOME", m_settings.filePath(QStringLiteral("missing/dir")).toLocal8Bit());
         deliverySettings() = values(strings({"D", "\\\\P", "U", "G", "\\S\\", "F"}));
         deliverySettings().Shrani();
         qputenv("PRENOSGK_HOME", home);
-        QVERIFY(!QFile::exists(settingsPath()));
+        QVERIFY(!QFile::exists(m_settings.path()));
     }
 
     void normalisedComputer_data()

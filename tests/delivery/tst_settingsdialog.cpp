@@ -1,55 +1,26 @@
+#include "DialogTest.h"
+#include "SettingsHome.h"
+
 #include "delivery/DeliverySettings.h"
-#include "delivery/Scrambling.h"
 #include "delivery/TPrijava.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
+
+using namespace DialogTest;
 
 // The delivery settings dialog, offscreen.
 class tst_SettingsDialog : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    SettingsHome m_settings;
 
     static QString s(const char *text) { return QString::fromUtf8(text); }
 
-    QString settingsPath() const { return m_home.filePath(s("PRENOSGK_G.INI")); }
-
-    void writeSettings(const QByteArray &plain) const
-    {
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(EncryptionWithPassword(plain, s("sova"), true));
-    }
-    QByteArray readSettings() const
-    {
-        QFile file(settingsPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray("(none)");
-        return EncryptionWithPassword(file.readAll(), s("sova"), false);
-    }
-
-    static void showActive(QDialog &dialog)
-    {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    }
-
-    // The dialog's controls are reached by their object names, as the form names them.
-    template <class T> static T *control(const TPrijava &dialog, const char *name)
-    {
-        T *const found = dialog.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
     static QLineEdit *edit(const TPrijava &dialog, const char *name)
     {
         return control<QLineEdit>(dialog, name);
@@ -71,16 +42,8 @@ class tst_SettingsDialog : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        qputenv("PRENOSGK_HOME", m_home.path().toLocal8Bit());
-    }
-    void init()
-    {
-        QFile::remove(settingsPath());
-        deliverySettings() = DeliverySettings();
-    }
+    void initTestCase() { QVERIFY(m_settings.install()); }
+    void init() { m_settings.reset(); }
 
     void controls()
     {
@@ -117,7 +80,7 @@ private slots:
     // Loaded values are shown as the file has them, not normalised.
     void showingLoadsTheFile()
     {
-        writeSettings("BANKA;GKSRV;ana;skrivnost;UVOZ;GK.TXT;");
+        m_settings.writePlain("BANKA;GKSRV;ana;skrivnost;UVOZ;GK.TXT;");
         TPrijava dialog;
         showActive(dialog);
         QCOMPARE(texts(dialog), QStringList({s("BANKA"), s("GKSRV"), s("ana"), s("skrivnost"),
@@ -143,7 +106,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), order[i + 1]);
         }
         QVERIFY(dialog.isVisible());
-        QCOMPARE(readSettings(), QByteArray("(none)"));
+        QCOMPARE(m_settings.readPlain(), QByteArray("(none)"));
         QCOMPARE(texts(dialog), QStringList({s("BANKA"), s("\\\\GKSRV"), s("ana"), s("skrivnost"),
                                              s("\\D\\UVOZ\\"), s("GK.TXT")}));
     }
@@ -200,21 +163,22 @@ private slots:
         QTest::mouseClick(button(dialog, "btnPotrdi"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(readSettings(), QByteArray("BANKA;\\\\GKSRV;;;;GK.TXT;"));
+        QCOMPARE(m_settings.readPlain(), QByteArray("BANKA;\\\\GKSRV;;;;GK.TXT;"));
         QCOMPARE(deliverySettings().fileName, s("GK.TXT"));
     }
 
     // Abandoned values stay in effect until the file is loaded again.
     void cancelKeepsTheTypedValuesUnsaved()
     {
-        writeSettings("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;");
+        m_settings.writePlain("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;");
         TPrijava dialog;
         showActive(dialog);
         edit(dialog, "eDatoteka")->setText(s("DRUGA.TXT"));
         QTest::mouseClick(button(dialog, "btnIzhod"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(readSettings(), QByteArray("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;"));
+        QCOMPARE(m_settings.readPlain(),
+                 QByteArray("BANKA;\\\\GKSRV;ana;skrivnost;\\UVOZ\\;GK.TXT;"));
         QCOMPARE(deliverySettings().fileName, s("DRUGA.TXT"));
         deliverySettings().Beri();
         QCOMPARE(deliverySettings().fileName, s("GK.TXT"));
