@@ -1,11 +1,11 @@
 #include "BatchProgram.h"
+#include "SambaServer.h"
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
 
 #include "app/BatchSession.h"
 #include "delivery/DeliverySettings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,20 +24,9 @@ private slots:
     void deliveredTransferEndsWithZero();
 };
 
-namespace {
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
-} // namespace
-
 void tst_BatchDelivery::initTestCase()
 {
-    QVERIFY2(!env("PRENOSGK_TEST_SMBHOST").isEmpty(),
-             "No Samba test server: run ./test.sh, or source tests/servers/samba.sh and call "
-             "samba_start");
+    QVERIFY2(!SambaServer::fromEnvironment().host.isEmpty(), SambaServer::NotStarted);
 }
 
 void tst_BatchDelivery::deliveredTransferEndsWithZero_data()
@@ -54,18 +43,13 @@ void tst_BatchDelivery::deliveredTransferEndsWithZero()
     addSmallBackOffice(db);
     QTemporaryDir work;
 
-    // A directory of its own on the share, writable by the share's users.
-    const QString name = u"batch-"_s + backend;
-    const QString shareDir = env("PRENOSGK_TEST_SMBDIR") + u'/' + name;
-    QVERIFY(QDir().mkpath(shareDir));
-    QVERIFY(QFile::setPermissions(shareDir, QFileDevice::Permissions(0x7777)));
+    const SambaServer samba = SambaServer::fromEnvironment();
     DeliverySettings settings;
     settings.domain = u"WORKGROUP"_s;
-    settings.computer =
-        u"\\\\%1:%2"_s.arg(env("PRENOSGK_TEST_SMBHOST"), env("PRENOSGK_TEST_SMBPORT"));
-    settings.user = env("PRENOSGK_TEST_SMBUSER");
-    settings.password = env("PRENOSGK_TEST_SMBPASSWORD");
-    settings.directory = u"\\%1\\%2\\"_s.arg(env("PRENOSGK_TEST_SMBSHARE"), name);
+    settings.computer = samba.computer();
+    settings.user = samba.first.user;
+    settings.password = samba.first.password;
+    settings.directory = samba.newShareDirectory(u"batch-"_s + backend);
     settings.fileName = u"GK.TXT"_s;
     settings.Shrani(); // into the program directory of the test (PRENOSGK_HOME)
 
@@ -77,7 +61,7 @@ void tst_BatchDelivery::deliveredTransferEndsWithZero()
     QCOMPARE(run.errorLines, QStringList{u"Uspešno prepisanih podatkov=1"_s});
     QCOMPARE(run.exitCode, int(BatchStatus::Done));
     QVERIFY(!QFile::exists(work.filePath(u"GK400.TXT"_s))); // the delivery took it
-    QFile delivered(shareDir + u"/GK400.TXT"_s);
+    QFile delivered(samba.sharePath(settings.directory, u"GK400.TXT"_s));
     QVERIFY(delivered.open(QIODevice::ReadOnly));
     QCOMPARE(delivered.readAll().count("\r\n"), 2); // header and the one trading line
     QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM KNJIZBE WHERE PRENOSNOV=1"_s).toInt(), 2);

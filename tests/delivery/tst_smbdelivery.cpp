@@ -1,4 +1,5 @@
 #include "RecordingUi.h"
+#include "SambaServer.h"
 
 #include "delivery/FileDelivery.h"
 #include "delivery/NTPrivilege.h"
@@ -19,22 +20,16 @@ class tst_SmbDelivery : public QObject
 {
     Q_OBJECT
 
-    struct Account
-    {
-        QString user;
-        QString password;
-    };
+    using Account = SambaServer::Account;
 
     QTemporaryDir m_local;
+    SambaServer m_server;
     QString m_computer; // "\\127.0.0.1:PORT"
-    QString m_share;    // its name
-    QString m_shareDir; // its directory on this machine
     Account m_first;
     Account m_second;
     int m_case = 0;
 
     static QString s(const char *text) { return QString::fromUtf8(text); }
-    static QString env(const char *name) { return qEnvironmentVariable(name); }
 
     static QByteArray randomBytes(int size)
     {
@@ -44,21 +39,12 @@ class tst_SmbDelivery : public QObject
         return data;
     }
 
-    // A directory of its own on the share, writable by the share's users; returns
-    // the delivery's directory setting for it.
-    QString newTargetDirectory()
-    {
-        const QString name = s("t%1").arg(++m_case);
-        const QString path = m_shareDir + QLatin1Char('/') + name;
-        if (!QDir().mkpath(path) || !QFile::setPermissions(path, QFileDevice::Permissions(0x7777)))
-            qFatal("cannot prepare %s", qPrintable(path));
-        return QLatin1Char('\\') + m_share + QLatin1Char('\\') + name + QLatin1Char('\\');
-    }
+    // A directory of this test case's own on the share; returns the delivery's
+    // directory setting for it.
+    QString newTargetDirectory() { return m_server.newShareDirectory(s("t%1").arg(++m_case)); }
     QString sharePath(const QString &directory, const QString &name) const
     {
-        QString relative = directory;
-        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return m_shareDir + relative.mid(m_share.size() + 1) + name;
+        return m_server.sharePath(directory, name);
     }
     QStringList filesIn(const QString &directory) const
     {
@@ -90,16 +76,13 @@ class tst_SmbDelivery : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(!env("PRENOSGK_TEST_SMBHOST").isEmpty(),
-                 "No Samba test server: run ./test.sh, or source tests/servers/samba.sh and "
-                 "call samba_start");
+        m_server = SambaServer::fromEnvironment();
+        QVERIFY2(!m_server.host.isEmpty(), SambaServer::NotStarted);
         QVERIFY(m_local.isValid());
-        m_computer = s("\\\\%1:%2").arg(env("PRENOSGK_TEST_SMBHOST"), env("PRENOSGK_TEST_SMBPORT"));
-        m_share = env("PRENOSGK_TEST_SMBSHARE");
-        m_shareDir = env("PRENOSGK_TEST_SMBDIR");
-        m_first = {env("PRENOSGK_TEST_SMBUSER"), env("PRENOSGK_TEST_SMBPASSWORD")};
-        m_second = {env("PRENOSGK_TEST_SMBUSER2"), env("PRENOSGK_TEST_SMBPASSWORD2")};
-        QVERIFY(QFileInfo(m_shareDir).isDir());
+        m_computer = m_server.computer();
+        m_first = m_server.first;
+        m_second = m_server.second;
+        QVERIFY(QFileInfo(m_server.shareDir).isDir());
     }
 
     void localComputerNameIsTheHostName()
