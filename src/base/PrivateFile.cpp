@@ -96,9 +96,8 @@ QString replace(const QString &fileName, const QByteArray &bytes, bool *uncreate
         return reason;
     if (next.write(bytes) != bytes.size() || !next.flush())
         return next.errorString();
-    if (::fsync(next.handle()) != 0 ||
-        ::rename(QFile::encodeName(next.fileName()).constData(),
-                 QFile::encodeName(fileName).constData()) != 0)
+    if (::fsync(next.handle()) != 0 || ::rename(QFile::encodeName(next.fileName()).constData(),
+                                                QFile::encodeName(fileName).constData()) != 0)
         return qt_error_string(errno);
     next.setAutoRemove(false);
     return QString();
@@ -111,8 +110,8 @@ bool moveAside(const QString &fileName, const QString &newName)
     if (fd < 0)
         return false;
     struct stat status = {};
-    const bool fit = ::fstat(fd, &status) == 0 && unfit(status, true).isEmpty() &&
-                     ::fchmod(fd, ownerOnly) == 0;
+    const bool fit =
+        ::fstat(fd, &status) == 0 && unfit(status, true).isEmpty() && ::fchmod(fd, ownerOnly) == 0;
     ::close(fd);
     return fit && ::rename(path.constData(), QFile::encodeName(newName).constData()) == 0;
 }

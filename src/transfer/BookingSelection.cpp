@@ -17,8 +17,7 @@ void saveStatement(const QString &statement, const QString &copy)
 {
     QFile file(copy);
     QString reason = PrivateFile::create(file);
-    if (reason.isEmpty() &&
-        (file.write(CodePage::encode(statement) + "\r\n") < 0 || !file.flush()))
+    if (reason.isEmpty() && (file.write(CodePage::encode(statement) + "\r\n") < 0 || !file.flush()))
         reason = file.errorString();
     if (!reason.isEmpty())
         throw AppError(QStringLiteral("Ne morem shraniti stavka izbire v datoteko %1: %2")

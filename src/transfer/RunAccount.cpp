@@ -145,8 +145,8 @@ QStringList summaryLines(const TransferOutcome &o)
 // Each line of the account stays one line, whatever the names of the directories.
 TransferOutcome printable(TransferOutcome outcome)
 {
-    for (QString *path : {&outcome.file, &outcome.errorList, &outcome.deliveryTarget,
-                          &outcome.keptFile})
+    for (QString *path :
+         {&outcome.file, &outcome.errorList, &outcome.deliveryTarget, &outcome.keptFile})
         *path = ControlCharacters::escaped(*path);
     return outcome;
 }

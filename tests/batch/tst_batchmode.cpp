@@ -240,7 +240,8 @@ void tst_BatchMode::stopsEarlyWithItsMessage_data()
             << u"2. V tabeli knjizbe za izbrano obdobje za skrbništvo   ni podatkov ali pa so že "
                "bili preneseni!"_s;
         QTest::addRow("%s: file not writable", name.constData())
-            << backend << u"file"_s << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT: No such file or directory"_s;
+            << backend << u"file"_s
+            << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT: No such file or directory"_s;
         QTest::addRow("%s: code table", name.constData())
             << backend << u"table"_s << u"Ne morem odpreti tabele :LB:vlt"_s;
     }
@@ -527,9 +528,9 @@ void tst_BatchMode::passwordFileThatIsNoPlainFileIsRefusedAtOnce()
     QFETCH(QString, kind);
     TestDatabase db(u"sqlite"_s);
     const QString name = workFile(u"password"_s);
-    QVERIFY(kind == u"fifo"_s ? mkfifo(QFile::encodeName(name).constData(), 0600) == 0
-                              : QDir().mkdir(name, QFile::ReadOwner | QFile::WriteOwner |
-                                                       QFile::ExeOwner));
+    QVERIFY(kind == u"fifo"_s
+                ? mkfifo(QFile::encodeName(name).constData(), 0600) == 0
+                : QDir().mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const BatchProgram run = BatchProgram::run(
         QStringList{db.alias(), u"--password-file"_s, name} + transferOfJanuary, m_state->work());
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
@@ -697,7 +698,7 @@ void tst_BatchMode::trialIntoAWrongDirectoryStops()
     const QString work = QDir(m_state->work()).canonicalPath();
     const QString home = QDir(db.home()).canonicalPath();
     QTemporaryDir links;
-    QString trialDir = directory == u"missing"_s ? work + u"/missing"_s
+    QString trialDir = directory == u"missing"_s       ? work + u"/missing"_s
                        : directory.endsWith(u"work"_s) ? work
                                                        : home;
     if (directory.startsWith(u"link"_s)) {
@@ -752,9 +753,9 @@ void tst_BatchMode::nothingPlantedAtTheOutputNameIsTouched()
     QCOMPARE(run.messages(),
              QStringList{u"Ne morem pisati v datoteko .. GLKNJIGA401.TXT: "_s + reason});
     QCOMPARE(fileContent(target), QByteArray("kept\n"));
-    QCOMPARE(QFileInfo(target).permissions(),
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                 QFile::ReadGroup | QFile::ReadOther);
+    QCOMPARE(QFileInfo(target).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadUser | QFile::WriteUser |
+                                                  QFile::ReadGroup | QFile::ReadOther);
     QCOMPARE(QFileInfo(output).isSymLink(), symbolic);
     QVERIFY(!QFileInfo::exists(workFile(u"GLKNJIGA401.OLD"_s)));
     QCOMPARE(bookingStamps(db), stampsBefore);
@@ -777,9 +778,9 @@ void tst_BatchMode::accountLinesStayLinesWhateverTheDirectoryNames()
     QCOMPARE(run.currencyLines(), (QStringList{u"SKUPAJ\t840\t0.00\t20.00\t0.00\t20.00\tNE"_s,
                                                u"SKUPAJ\t978\t100.50\t0.00\t100.50\t0.00\tNE"_s}));
     const QString escaped = u"trial\\nSKUPAJ\\t999\\t1.00\\t1.00\\t1.00\\t1.00\\tDA"_s;
-    QVERIFY2(run.errorLines.contains(u"Datoteka: "_s + parent.filePath(escaped) +
-                                     u"/GLKNJIGA401.TXT"_s),
-             qPrintable(run.errorLines.join(u'\n')));
+    QVERIFY2(
+        run.errorLines.contains(u"Datoteka: "_s + parent.filePath(escaped) + u"/GLKNJIGA401.TXT"_s),
+        qPrintable(run.errorLines.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_BatchMode)

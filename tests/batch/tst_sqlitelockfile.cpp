@@ -90,19 +90,18 @@ BatchProgram transferAs(const TestDatabase &db, uid_t accountant, int activity)
         u"-c"_s,
         u"umask 022 && HOME=\"$PWD\" PRENOSGK_HOME=\"$PWD\" exec \"$0\" \"$@\""_s};
     const QStringList login = db.loginArguments();
-    return BatchProgram::run(login.mid(0, 2) + QStringList{u"--transfer"_s, u"--from"_s,
-                                                           u"2019-01-01"_s, u"--to"_s,
-                                                           u"2019-01-31"_s, u"--activity"_s,
-                                                           QString::number(activity)},
-                             work.path(), login.at(2), launcher);
+    return BatchProgram::run(
+        login.mid(0, 2) + QStringList{u"--transfer"_s, u"--from"_s, u"2019-01-01"_s, u"--to"_s,
+                                      u"2019-01-31"_s, u"--activity"_s, QString::number(activity)},
+        work.path(), login.at(2), launcher);
 }
 
 } // namespace
 
 void tst_SqliteLockFile::everyoneWhoMayWriteTheDatabaseMayTakeIt_data()
 {
-    QTest::addColumn<int>("firstMode");  // of the database at the first accountant's run
-    QTest::addColumn<int>("lockLeft");   // of a lock file the first accountant left; 0: none
+    QTest::addColumn<int>("firstMode"); // of the database at the first accountant's run
+    QTest::addColumn<int>("lockLeft");  // of a lock file the first accountant left; 0: none
     QTest::newRow("lock file made under umask 022") << 0660 << 0;
     QTest::newRow("lock file left narrower by its owner") << 0660 << 0640;
     QTest::newRow("database read-only at the first run") << 0440 << 0;
@@ -123,8 +122,8 @@ void tst_SqliteLockFile::everyoneWhoMayWriteTheDatabaseMayTakeIt()
 
     transferAs(db, firstAccountant, 0);
     QVERIFY(give(databaseFile(db), 0, 0660));
-    for (const auto &[accountant, activity] : {std::pair{firstAccountant, 2},
-                                               std::pair{secondAccountant, 1}}) {
+    for (const auto &[accountant, activity] :
+         {std::pair{firstAccountant, 2}, std::pair{secondAccountant, 1}}) {
         const BatchProgram run = transferAs(db, accountant, activity);
         QVERIFY2(run.exitCode == int(BatchStatus::NotDelivered),
                  qPrintable(run.errorLines.join(u'\n')));
@@ -144,9 +143,10 @@ void tst_SqliteLockFile::narrowerLockFileOfAnotherSaysWhatToChange()
     const BatchProgram run = transferAs(db, secondAccountant, 0);
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
     QCOMPARE(run.messages(),
-             QStringList{u"Ne morem zakleniti datoteke %1: njena dovoljenja so ožja od dovoljenj "
-                         "baze. Njen lastnik ali skrbnik naj ji da dovoljenja baze (chmod 660 %1)."_s
-                             .arg(lockFile(db))});
+             QStringList{
+                 u"Ne morem zakleniti datoteke %1: njena dovoljenja so ožja od dovoljenj "
+                 "baze. Njen lastnik ali skrbnik naj ji da dovoljenja baze (chmod 660 %1)."_s.arg(
+                     lockFile(db))});
     QCOMPARE(modeOf(lockFile(db)), mode_t(0640));
 }
 
@@ -154,7 +154,8 @@ void tst_SqliteLockFile::nothingWrittenThroughWhatStandsAtItsName_data()
 {
     QTest::addColumn<bool>("symbolic");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("symbolic link to the database") << true << u"na njenem mestu je simbolna povezava"_s;
+    QTest::newRow("symbolic link to the database")
+        << true << u"na njenem mestu je simbolna povezava"_s;
     QTest::newRow("second name of the database")
         << false << u"datoteka ima še drugo ime (trdo povezavo)"_s;
 }

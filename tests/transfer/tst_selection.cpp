@@ -279,9 +279,8 @@ void tst_Selection::statementCopyThatCannotBeWrittenIsNamed_data()
 {
     QTest::addColumn<QString>("copy");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("its directory is missing")
-        << QStringLiteral("missing/shranjenprenosgknov.txt")
-        << QStringLiteral("No such file or directory");
+    QTest::newRow("its directory is missing") << QStringLiteral("missing/shranjenprenosgknov.txt")
+                                              << QStringLiteral("No such file or directory");
     QTest::newRow("a link at its name") << QStringLiteral("link/shranjenprenosgknov.txt")
                                         << QStringLiteral("na njenem mestu je simbolna povezava");
 }

@@ -89,8 +89,8 @@ void tst_TransferSummary::codeAsTheFileCarriesIt_data()
     QTest::addColumn<QString>("read");    // from the database
     QTest::addColumn<QString>("carried"); // in the file's lines
     QTest::addColumn<QString>("shown");   // in the account's line
-    QTest::newRow("outside the code page") << QStringLiteral("97\u0416") << QStringLiteral("97?")
-                                           << QStringLiteral("97?");
+    QTest::newRow("outside the code page")
+        << QStringLiteral("97\u0416") << QStringLiteral("97?") << QStringLiteral("97?");
     QTest::newRow("line break") << QStringLiteral("9\r\n78") << QStringLiteral("9  78")
                                 << QStringLiteral("9  78");
     QTest::newRow("tab") << QStringLiteral("9\t78") << QStringLiteral("9\t78")
