@@ -128,13 +128,16 @@ QString read(QFile &file, Links links, bool *unfitFile)
         return reasonFor(error);
     }
     struct stat status = {};
-    QString reason = ::fstat(fd, &status) != 0 ? qt_error_string(errno) : unfit(status, false);
-    notPlain = !reason.isEmpty();
-    if (reason.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        reason = file.errorString();
-    if (!reason.isEmpty())
+    const bool known = ::fstat(fd, &status) == 0;
+    const QString reason = known ? unfit(status, false) : qt_error_string(errno);
+    notPlain = known && !reason.isEmpty();
+    if (!reason.isEmpty()) {
         ::close(fd);
-    return reason;
+        return reason;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return file.errorString();
+    return QString();
 }
 
 } // namespace PrivateFile

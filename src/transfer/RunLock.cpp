@@ -99,14 +99,16 @@ private:
             return ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
         };
         int fd = open();
-        if (fd < 0 && errno == EACCES && ::access(name.constData(), F_OK) == 0) {
+        int error = errno;
+        if (fd < 0 && error == EACCES && ::access(name.constData(), F_OK) == 0) {
             if (!widenOwn(name, mode))
                 refuseNarrow(path, mode);
             fd = open();
+            error = errno;
         }
         if (fd < 0)
-            fail(path, errno == ELOOP ? QStringLiteral("na njenem mestu je simbolna povezava")
-                                      : qt_error_string(errno));
+            fail(path, error == ELOOP ? QStringLiteral("na njenem mestu je simbolna povezava")
+                                      : qt_error_string(error));
         struct stat lock = {};
         QString unfit;
         if (::fstat(fd, &lock) != 0)
@@ -146,7 +148,8 @@ private:
             return false;
         struct stat lock = {};
         const bool widened = ::fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode) &&
-                             lock.st_uid == ::geteuid() && ::fchmod(fd, mode) == 0;
+                             lock.st_nlink == 1 && lock.st_uid == ::geteuid() &&
+                             ::fchmod(fd, mode) == 0;
         ::close(fd);
         return widened;
     }
