@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -7,7 +8,10 @@ class QFileDevice;
 
 // The files the program writes hold bookings, amounts and settings: whatever the
 // umask, each is created readable and writable by its owner only, and never
-// through a symbolic link that someone planted at its name.
+// through a symbolic link that someone planted at its name. A file of the
+// program's own is also never read through such a link, nor written or read when
+// something else than a plain file (a FIFO, a device, a directory, a second name
+// of another file) stands at its name.
 namespace PrivateFile {
 
 enum class Creation
@@ -23,5 +27,28 @@ QString create(QFile &file, Creation how = Creation::Replace);
 // Gives an open file, such as a QSaveFile's temporary file, owner-only permissions.
 // Returns the reason when it cannot.
 QString restrict(QFileDevice &file);
+
+// Puts the bytes in place of the file in one step: a new file beside it, complete,
+// takes its name, so that a failed write never loses what it held. A link at the
+// name is replaced, never followed. Returns the reason when it cannot; *uncreated
+// (when given) tells whether the new file could not even be made.
+QString replace(const QString &fileName, const QByteArray &bytes, bool *uncreated = nullptr);
+
+// A plain file of a single name at fileName takes the new name and becomes its
+// owner's only; whatever else stands there (a link, a FIFO, a second name of
+// another file) stays where it is, untouched. Returns whether the file moved.
+bool moveAside(const QString &fileName, const QString &newName);
+
+enum class Links
+{
+    Refuse, // a file of the program's own: a link at its name is not followed
+    Follow, // a file the user names: a link the user gives leads to it
+};
+
+// Opens an existing plain file (by its fileName()) for reading; a FIFO, a device
+// or a directory is refused at once, never waited on. Returns the reason when it
+// cannot; *unfit (when given) tells whether that is because something else than
+// a plain file (or a link not to be followed) stands at the name.
+QString read(QFile &file, Links links = Links::Refuse, bool *unfit = nullptr);
 
 } // namespace PrivateFile

@@ -1,6 +1,7 @@
 #include "batch/BatchLogin.h"
 
 #include "base/AppError.h"
+#include "base/PrivateFile.h"
 #include "base/ProgramSettings.h"
 #include "base/UserInterface.h"
 #include "batch/CommandLine.h"
@@ -21,12 +22,20 @@ const char passwordVariable[] = "PRENOSGK_PASSWORD";
 }
 
 // The first line of the password file. Its permissions are those of the file
-// opened, so that it cannot be swapped between the check and the read.
+// opened, so that it cannot be swapped between the check and the read. The user
+// names the file, so a link given leads to it; but a FIFO without a writer would
+// hold a scheduled run for ever, and a device or directory has no first line.
 QString passwordFromFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        refuseFile(QStringLiteral("the file cannot be read (%1).").arg(file.errorString()));
+    bool unfit = false;
+    if (const QString reason = PrivateFile::read(file, PrivateFile::Links::Follow, &unfit);
+        !reason.isEmpty()) {
+        if (unfit)
+            refuseFile(QStringLiteral("it is not a regular file (but a FIFO, a device or a "
+                                      "directory); give a regular file."));
+        refuseFile(QStringLiteral("the file cannot be read (%1).").arg(reason));
+    }
     struct stat status = {};
     if (fstat(file.handle(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IROTH)) != 0)
         refuseFile(QStringLiteral("users other than the file's owner can read it; make it "

@@ -2,13 +2,13 @@
 
 #include "base/AppError.h"
 #include "base/CodePage.h"
+#include "base/PrivateFile.h"
 #include "base/ProgramDirectory.h"
 #include "base/ProgramSettings.h"
 #include "delivery/Scrambling.h"
 #include "delivery/Trim.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -20,8 +20,6 @@ QString settingsFile()
 {
     return programFile(QStringLiteral("PRENOSGK_G.INI"));
 }
-
-constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // The values in the order of the file, for loading and saving alike.
 template <typename Settings> auto fieldsInFileOrder(Settings &settings)
@@ -53,7 +51,8 @@ QString unstorableValue(const QString &caption, const QString &value)
 void DeliverySettings::Beri()
 {
     QFile file(settingsFile());
-    if (!file.open(QIODevice::ReadOnly))
+    // A link planted at its name is not followed: no file to read.
+    if (!PrivateFile::read(file).isEmpty())
         return;
     const QByteArray scrambled = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -108,16 +107,14 @@ void DeliverySettings::Shrani() const
         EncryptionWithPassword(CodePage::encode(plain), ProgramSettings::deliveryKey(), true);
 
     // A new file replaces the old one only when it is complete, so that a full disk
-    // cannot leave the workstation without its delivery settings.
-    QSaveFile file(settingsFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    // The file holds a password in a reversible form.
-    file.setPermissions(OwnerOnly);
-    file.write(scrambled);
-    if (!file.commit())
-        throw AppError(QStringLiteral("Napaka pri pisanju datoteke %1: %2")
-                           .arg(file.fileName(), file.errorString()));
+    // cannot leave the workstation without its delivery settings. It holds a
+    // password in a reversible form: its owner's only. One that cannot be created
+    // is passed over, as the dialog has always done.
+    bool uncreated = false;
+    if (const QString reason = PrivateFile::replace(settingsFile(), scrambled, &uncreated);
+        !reason.isEmpty() && !uncreated)
+        throw AppError(
+            QStringLiteral("Napaka pri pisanju datoteke %1: %2").arg(settingsFile(), reason));
 }
 
 DeliverySettings &deliverySettings()

@@ -9,16 +9,19 @@
 #include "transfer/SelectionStatements.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 void saveStatement(const QString &statement, const QString &copy)
 {
     QFile file(copy);
-    if (const QString reason = PrivateFile::create(file); !reason.isEmpty())
-        throw AppError(QStringLiteral("%1: %2").arg(file.fileName(), reason));
-    if (file.write(CodePage::encode(statement) + "\r\n") < 0 || !file.flush())
-        throw AppError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+    QString reason = PrivateFile::create(file);
+    if (reason.isEmpty() && (file.write(CodePage::encode(statement) + "\r\n") < 0 || !file.flush()))
+        reason = file.errorString();
+    if (!reason.isEmpty())
+        throw AppError(QStringLiteral("Ne morem shraniti stavka izbire v datoteko %1: %2")
+                           .arg(QFileInfo(copy).absoluteFilePath(), reason));
 }
 
 } // namespace
@@ -83,7 +86,7 @@ void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope, const QStri
     Query &q = dm.Q1;
     putForward(q, SelectionStatements::selection(scope.activity, scope.repeatNumber), scope);
     // Saved before it runs, so that the copy also shows a statement that fails.
-    read(dm, ui, [&] { saveStatement(q.sql(), statementCopy); });
+    saveStatement(q.sql(), statementCopy);
 }
 
 qint64 countRows(TDM &dm, UserInterface &ui)

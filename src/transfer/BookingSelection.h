@@ -38,8 +38,8 @@ QString savedStatementFile();
 void putForward(Query &q, const QString &statement, const TransferScope &scope);
 
 // Puts the run's selection into Q1 and leaves a copy of its statement in the file
-// (a trial's goes to its own directory). When the copy cannot be written, fails as
-// read() does.
+// (a trial's goes to its own directory). Throws AppError, naming the copy's file,
+// when the copy cannot be written.
 void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope,
              const QString &statementCopy = savedStatementFile());
 

@@ -1,5 +1,6 @@
 #include "transfer/LedgerFile.h"
 
+#include "base/CodePage.h"
 #include "transfer/ErrorList.h"
 
 LedgerFile::LedgerFile(QIODevice &device, ErrorList &errors, QString decimalSeparator)
@@ -13,6 +14,16 @@ void LedgerFile::writeHeader()
 
 namespace {
 
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+void blankLineBreaks(QString &text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 // A line break inside a text would end the record early and the ledger's import
 // would read the rest as a line of its own: each becomes a blank. Returns the
 // names of the fields that held one.
@@ -20,16 +31,26 @@ QStringList blankLineBreaks(LedgerValues &values)
 {
     QStringList fields;
     for (const auto &[name, text] : values.textFields()) {
-        if (!text->contains(QLatin1Char('\r')) && !text->contains(QLatin1Char('\n')))
+        if (!hasLineBreak(*text))
             continue;
-        text->replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        blankLineBreaks(*text);
         fields << QLatin1String(name);
     }
     return fields;
 }
 
 } // namespace
+
+QString LedgerFile::carried(const QString &text)
+{
+    bool lossy = false;
+    CodePage::encode(text, &lossy);
+    if (!lossy && !hasLineBreak(text))
+        return text;
+    QString blanked = text;
+    blankLineBreaks(blanked);
+    return CodePage::decode(CodePage::encode(blanked));
+}
 
 bool LedgerFile::write(const LedgerValues &row, qint64 rowNumber)
 {

@@ -20,6 +20,10 @@ public:
     // names the row (rowNumber counts the selection's rows from 1).
     bool write(const LedgerValues &values, qint64 rowNumber);
 
+    // A text field as the file carries it: a line break as a blank, a character
+    // the code page cannot hold as "?".
+    static QString carried(const QString &text);
+
     // Data lines written so far.
     qint64 lineCount() const { return m_lines; }
 

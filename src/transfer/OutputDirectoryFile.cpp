@@ -7,8 +7,8 @@
 #include "base/SessionValues.h"
 #include "delivery/DeliverySettings.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -30,11 +30,15 @@ qsizetype lineEnd(const QByteArray &bytes)
     return std::min(cr, lf);
 }
 
+[[noreturn]] void failed(const char *what, const QString &reason)
+{
+    throw AppError(QStringLiteral("The settings file %1 cannot be %2: %3")
+                       .arg(OutputDirectoryFile::fileName(), QLatin1String(what), reason));
+}
+
 [[noreturn]] void failed(const char *what, const QIODevice &device)
 {
-    throw AppError(
-        QStringLiteral("The settings file %1 cannot be %2: %3")
-            .arg(OutputDirectoryFile::fileName(), QLatin1String(what), device.errorString()));
+    failed(what, device.errorString());
 }
 
 } // namespace
@@ -84,8 +88,10 @@ void ReadOutputDirectory()
 {
     setDataPath();
     QFile file(OutputDirectoryFile::fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return; // no file yet: nothing remembered
+    // No file yet, or none to read (a link planted at its name is not followed):
+    // nothing remembered.
+    if (!PrivateFile::read(file).isEmpty())
+        return;
     OutputDirectoryFile::readFirstLine(file);
     deliverySettings().Beri();
     QString &directory = sessionValues().OutputDirectory;
@@ -96,12 +102,11 @@ void ReadOutputDirectory()
 void WriteOutputDirectory()
 {
     setDataPath();
-    // Written to a temporary file that replaces the old one only when complete, so
-    // that a failed write never loses the value remembered so far.
-    QSaveFile file(OutputDirectoryFile::fileName());
-    if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrict(file).isEmpty())
-        failed("written", file);
-    OutputDirectoryFile::writeLine(file);
-    if (!file.commit())
-        failed("written", file);
+    // A failed write never loses the value remembered so far.
+    QBuffer line;
+    line.open(QIODevice::WriteOnly);
+    OutputDirectoryFile::writeLine(line);
+    if (const QString reason = PrivateFile::replace(OutputDirectoryFile::fileName(), line.data());
+        !reason.isEmpty())
+        failed("written", reason);
 }

@@ -7,6 +7,22 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Where the file is or would be, its links resolved: two names lead to one file
+// when they resolve alike. A file that is not there yet has its directory's.
+QString resolvedPath(const QString &file)
+{
+    const QFileInfo info(file);
+    if (const QString existing = info.canonicalFilePath(); !existing.isEmpty())
+        return existing;
+    const QString directory = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return directory.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                               : QDir(directory).filePath(info.fileName());
+}
+
+} // namespace
+
 namespace OutputFiles {
 
 QString targetFileName(const QString &settingsFileName, Activity activity)
@@ -71,9 +87,9 @@ RunFiles trialFiles(const QString &outputFile, const QString &directory)
         return trial;
     }
     for (const QString &runFile : {run.output, run.errorList, run.statementCopy}) {
-        const QString path = QDir::cleanPath(QFileInfo(runFile).absoluteFilePath());
+        const QString path = resolvedPath(runFile);
         for (const QString &trialFile : {trial.output, trial.errorList, trial.statementCopy})
-            if (QDir::cleanPath(QFileInfo(trialFile).absoluteFilePath()) == path) {
+            if (resolvedPath(trialFile) == path) {
                 trial.refusal = QStringLiteral("Poskusni prenos bi prepisal datoteko prenosa %1: "
                                                "izberite drugo mapo.")
                                     .arg(path);

@@ -1,5 +1,6 @@
 #include "transfer/RunAccount.h"
 
+#include "base/ControlCharacters.h"
 #include "base/UserInterface.h"
 #include "transfer/OutputFiles.h"
 #include "transfer/TransferRun.h"
@@ -141,6 +142,15 @@ QStringList summaryLines(const TransferOutcome &o)
     return lines;
 }
 
+// Each line of the account stays one line, whatever the names of the directories.
+TransferOutcome printable(TransferOutcome outcome)
+{
+    for (QString *path :
+         {&outcome.file, &outcome.errorList, &outcome.deliveryTarget, &outcome.keptFile})
+        *path = ControlCharacters::escaped(*path);
+    return outcome;
+}
+
 } // namespace
 
 namespace RunAccount {
@@ -150,8 +160,9 @@ QString title(const TransferOutcome &outcome)
     return outcome.trial ? QStringLiteral("Poskusni prenos") : QStringLiteral("Prenos podatkov");
 }
 
-QStringList lines(const TransferOutcome &outcome)
+QStringList lines(const TransferOutcome &given)
 {
+    const TransferOutcome outcome = printable(given);
     QStringList lines{
         kindOfRun(outcome) + QStringLiteral(": ") + verdict(outcome.end),
         fileLine(outcome),
@@ -168,7 +179,7 @@ QStringList lines(const TransferOutcome &outcome)
 QString currencyLine(const CurrencyTotals &totals)
 {
     const QChar tab = QLatin1Char('\t');
-    return QStringLiteral("SKUPAJ") + tab + totals.code + tab +
+    return QStringLiteral("SKUPAJ") + tab + ControlCharacters::escaped(totals.code) + tab +
            TransferSummary::formatHundredths(totals.debit) + tab +
            TransferSummary::formatHundredths(totals.credit) + tab +
            TransferSummary::formatHundredths(totals.debitInCurrency) + tab +

@@ -5,6 +5,8 @@
 #include "base/SessionValues.h"
 #include "db/Connection.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,7 +14,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,16 +46,15 @@ public:
 
     static std::unique_ptr<RunLock> take(const QString &databaseFile, QString *refusal)
     {
-        const QByteArray path = (databaseFile + QStringLiteral("-prenosgk.lock")).toLocal8Bit();
-        // Whoever may write the database may take the lock: the file gets the
-        // database file's permissions, as SQLite's own journal does.
+        // Named after the database file itself, so that an alias reaching it
+        // through a link takes the same lock.
+        const QString resolved = QFileInfo(databaseFile).canonicalFilePath();
+        const QString path =
+            (resolved.isEmpty() ? databaseFile : resolved) + QStringLiteral("-prenosgk.lock");
         struct stat database = {};
-        const mode_t mode = stat(databaseFile.toLocal8Bit().constData(), &database) == 0
-                                ? database.st_mode & 0666
-                                : 0600;
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-        if (fd < 0)
-            fail(path);
+        if (::stat(QFile::encodeName(databaseFile).constData(), &database) != 0)
+            fail(path, qt_error_string(errno));
+        const int fd = openLockFile(path, database);
         struct flock whole = {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
@@ -62,8 +62,7 @@ public:
             const int error = errno;
             if (error != EAGAIN && error != EACCES) {
                 ::close(fd);
-                errno = error;
-                fail(path);
+                fail(path, qt_error_string(error));
             }
             *refusal = refusalMessage(readHolder(fd));
             ::close(fd);
@@ -74,11 +73,93 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail(const QByteArray &path)
+    [[noreturn]] static void fail(const QString &path, const QString &reason)
     {
-        throw AppError(
-            QStringLiteral("Ne morem zakleniti datoteke %1: %2")
-                .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(strerror(errno))));
+        throw AppError(QStringLiteral("Ne morem zakleniti datoteke %1: %2").arg(path, reason));
+    }
+
+    // Whoever may write the database may take the lock: the file has the database
+    // file's permissions (as SQLite's own journal does), and its owner may always
+    // open it again. Set explicitly, whatever the umask.
+    static mode_t lockMode(const struct stat &database)
+    {
+        return (database.st_mode & 0666) | S_IRUSR | S_IWUSR;
+    }
+
+    // The lock file, opened for the lock and its holder's description. Never
+    // through a link planted at its name, nor a second name of another file (the
+    // database's): the description is written into it. Its permissions follow the
+    // database's where its owner runs; a user who cannot open it is told what to
+    // change.
+    static int openLockFile(const QString &path, const struct stat &database)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const mode_t mode = lockMode(database);
+        const auto open = [&] {
+            return ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+        };
+        int fd = open();
+        int error = errno;
+        if (fd < 0 && error == EACCES && ::access(name.constData(), F_OK) == 0) {
+            if (!widenOwn(name, mode))
+                refuseNarrow(path, mode);
+            fd = open();
+            error = errno;
+        }
+        if (fd < 0)
+            fail(path, error == ELOOP ? QStringLiteral("na njenem mestu je simbolna povezava")
+                                      : qt_error_string(error));
+        struct stat lock = {};
+        QString unfit;
+        if (::fstat(fd, &lock) != 0)
+            unfit = qt_error_string(errno);
+        else if (!S_ISREG(lock.st_mode))
+            unfit = QStringLiteral("na njenem mestu ni navadna datoteka");
+        else if (lock.st_nlink != 1)
+            unfit = QStringLiteral("datoteka ima še drugo ime (trdo povezavo)");
+        if (!unfit.isEmpty()) {
+            ::close(fd);
+            fail(path, unfit);
+        }
+        if (lock.st_uid == ::geteuid())
+            share(fd, lock, database, mode);
+        return fd;
+    }
+
+    // The owner gives the file the database's permissions and group: a file made
+    // under a umask, or while the database was read-only, would keep the others out.
+    static void share(int fd, const struct stat &lock, const struct stat &database, mode_t mode)
+    {
+        if (lock.st_gid != database.st_gid && ::fchown(fd, uid_t(-1), database.st_gid) != 0) {
+            // Not a member of the database's group: the permissions still hold for
+            // whoever shares the file's own group.
+        }
+        if ((lock.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0) {
+            // Only whoever cannot open the file is hindered, and is told so.
+        }
+    }
+
+    // A lock file of the user's own that the user cannot write (made while the
+    // database was read-only): opened to read, it gets the database's permissions.
+    static bool widenOwn(const QByteArray &name, mode_t mode)
+    {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat lock = {};
+        const bool widened = ::fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode) &&
+                             lock.st_nlink == 1 && lock.st_uid == ::geteuid() &&
+                             ::fchmod(fd, mode) == 0;
+        ::close(fd);
+        return widened;
+    }
+
+    [[noreturn]] static void refuseNarrow(const QString &path, mode_t mode)
+    {
+        throw AppError(QStringLiteral("Ne morem zakleniti datoteke %1: njena dovoljenja so ožja od "
+                                      "dovoljenj baze. Njen lastnik ali skrbnik naj ji da "
+                                      "dovoljenja baze (chmod %2 %1).")
+                           .arg(path, QString::number(mode, 8)));
     }
 
     static void writeHolder(int fd, const RunLock::Holder &holder)

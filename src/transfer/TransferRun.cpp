@@ -287,13 +287,13 @@ private:
         if (!m_trial) {
             const QString backup = OutputFiles::backupName(m_fileName);
             QFile::remove(backup);
-            if (QFile::rename(m_fileName, backup))
-                QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            // A link or anything else planted at the name stays, and is refused below.
+            PrivateFile::moveAside(m_fileName, backup);
         }
         QFile output(m_fileName);
-        if (!PrivateFile::create(output).isEmpty())
-            return stop(End::FileNotWritable,
-                        QStringLiteral("Ne morem pisati v datoteko .. ") + m_fileName);
+        if (const QString reason = PrivateFile::create(output); !reason.isEmpty())
+            return stop(End::FileNotWritable, QStringLiteral("Ne morem pisati v datoteko .. ") +
+                                                  m_fileName + QStringLiteral(": ") + reason);
         output.close();
         m_temporary.setFileName(OutputFiles::temporaryName(m_fileName));
         m_temporary.remove();

@@ -1,6 +1,7 @@
 #include "transfer/TransferSummary.h"
 
 #include "base/AppError.h"
+#include "transfer/LedgerFile.h"
 #include "transfer/LedgerRecord.h"
 
 #include <QtNumeric>
@@ -19,12 +20,14 @@ void addAmount(qint64 &sum, double amount, const QString &code)
 
 void TransferSummary::addLine(const LedgerValues &values)
 {
-    CurrencyTotals &totals = m_currencies[values.sifVal];
-    totals.code = values.sifVal;
-    addAmount(totals.debit, values.breme, values.sifVal);
-    addAmount(totals.credit, values.dobro, values.sifVal);
-    addAmount(totals.debitInCurrency, values.bremeVal, values.sifVal);
-    addAmount(totals.creditInCurrency, values.dobroVal, values.sifVal);
+    // The code as the line carries it, which is what the accountant compares.
+    const QString code = LedgerFile::carried(values.sifVal);
+    CurrencyTotals &totals = m_currencies[code];
+    totals.code = code;
+    addAmount(totals.debit, values.breme, code);
+    addAmount(totals.credit, values.dobro, code);
+    addAmount(totals.debitInCurrency, values.bremeVal, code);
+    addAmount(totals.creditInCurrency, values.dobroVal, code);
 }
 
 QList<CurrencyTotals> TransferSummary::currencies() const

@@ -11,7 +11,7 @@ struct LedgerValues;
 // as the lines carry them (rounded to two decimals, halves away from zero).
 struct CurrencyTotals
 {
-    QString code;                // SIF_VAL of the lines; empty where VLT knows no code
+    QString code;                // SIF_VAL as the lines carry it; empty where VLT knows none
     qint64 debit = 0;            // BREME, in home currency
     qint64 credit = 0;           // DOBRO
     qint64 debitInCurrency = 0;  // BREME_VAL

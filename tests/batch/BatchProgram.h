@@ -41,12 +41,17 @@ struct BatchProgram
         return environment;
     }
 
+    // With a launcher (its command line, such as setpriv's with its options), the
+    // launcher starts the program.
     static BatchProgram run(const QStringList &arguments, const QString &workingDirectory,
-                            const QString &password = QString())
+                            const QString &password = QString(),
+                            const QStringList &launcher = QStringList())
     {
+        const QStringList command =
+            launcher + QStringList{QStringLiteral(PRENOSGK_EXECUTABLE)} + arguments;
         QProcess process;
-        process.setProgram(QStringLiteral(PRENOSGK_EXECUTABLE));
-        process.setArguments(arguments);
+        process.setProgram(command.first());
+        process.setArguments(command.mid(1));
         process.setWorkingDirectory(workingDirectory);
         process.setProcessEnvironment(environment(password));
         process.start();

@@ -21,8 +21,10 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -64,6 +66,8 @@ private slots:
     void passwordStaysOffTheProcessList_data();
     void passwordStaysOffTheProcessList();
     void passwordFileThatOthersCanReadIsRefused();
+    void passwordFileThatIsNoPlainFileIsRefusedAtOnce_data();
+    void passwordFileThatIsNoPlainFileIsRefusedAtOnce();
     void promptAtATerminalDoesNotEcho();
     void workstationPasswordThatOthersCanReadIsIgnored_data();
     void workstationPasswordThatOthersCanReadIsIgnored();
@@ -71,6 +75,9 @@ private slots:
     void trialChangesNothingButItsDirectory();
     void trialIntoAWrongDirectoryStops_data();
     void trialIntoAWrongDirectoryStops();
+    void nothingPlantedAtTheOutputNameIsTouched_data();
+    void nothingPlantedAtTheOutputNameIsTouched();
+    void accountLinesStayLinesWhateverTheDirectoryNames();
 
 private:
     BatchProgram transfer(const TestDatabase &db, const QStringList &more);
@@ -233,7 +240,8 @@ void tst_BatchMode::stopsEarlyWithItsMessage_data()
             << u"2. V tabeli knjizbe za izbrano obdobje za skrbništvo   ni podatkov ali pa so že "
                "bili preneseni!"_s;
         QTest::addRow("%s: file not writable", name.constData())
-            << backend << u"file"_s << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT"_s;
+            << backend << u"file"_s
+            << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT: No such file or directory"_s;
         QTest::addRow("%s: code table", name.constData())
             << backend << u"table"_s << u"Ne morem odpreti tabele :LB:vlt"_s;
     }
@@ -507,6 +515,29 @@ void tst_BatchMode::passwordFileThatOthersCanReadIsRefused()
     QVERIFY(!QFile::exists(db.home() + u"PRENOSGKNOV.INI"_s)); // no session began
 }
 
+void tst_BatchMode::passwordFileThatIsNoPlainFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << u"fifo"_s;
+    QTest::newRow("directory") << u"directory"_s;
+}
+
+// A FIFO nobody writes would hold a scheduled run for ever.
+void tst_BatchMode::passwordFileThatIsNoPlainFileIsRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    TestDatabase db(u"sqlite"_s);
+    const QString name = workFile(u"password"_s);
+    QVERIFY(kind == u"fifo"_s
+                ? mkfifo(QFile::encodeName(name).constData(), 0600) == 0
+                : QDir().mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const BatchProgram run = BatchProgram::run(
+        QStringList{db.alias(), u"--password-file"_s, name} + transferOfJanuary, m_state->work());
+    QCOMPARE(run.exitCode, int(BatchStatus::Failed));
+    QCOMPARE(run.errorLines, QStringList{u"--password-file: it is not a regular file (but a FIFO, "
+                                         "a device or a directory); give a regular file."_s});
+}
+
 namespace {
 
 // Reads what the program writes to its terminal until the text holds `until`;
@@ -655,6 +686,8 @@ void tst_BatchMode::trialIntoAWrongDirectoryStops_data()
     // The last run's file there may still wait to be delivered by hand.
     QTest::newRow("the working directory") << u"work"_s;
     QTest::newRow("the program's directory") << u"home"_s;
+    QTest::newRow("a link to the working directory") << u"link to work"_s;
+    QTest::newRow("a link to the program's directory") << u"link to home"_s;
 }
 
 void tst_BatchMode::trialIntoAWrongDirectoryStops()
@@ -664,14 +697,21 @@ void tst_BatchMode::trialIntoAWrongDirectoryStops()
     addSmallBackOffice(db);
     const QString work = QDir(m_state->work()).canonicalPath();
     const QString home = QDir(db.home()).canonicalPath();
-    const QString trialDir = directory == u"missing"_s ? work + u"/missing"_s
-                             : directory == u"work"_s  ? work
+    QTemporaryDir links;
+    QString trialDir = directory == u"missing"_s       ? work + u"/missing"_s
+                       : directory.endsWith(u"work"_s) ? work
                                                        : home;
+    if (directory.startsWith(u"link"_s)) {
+        const QString link = links.filePath(u"trial"_s);
+        QVERIFY(QFile::link(trialDir, link));
+        trialDir = link;
+    }
     const QString message =
         directory == u"missing"_s
             ? u"Mapa za poskusni prenos ne obstaja: "_s + trialDir
             : u"Poskusni prenos bi prepisal datoteko prenosa %1: izberite drugo mapo."_s.arg(
-                  directory == u"work"_s ? work + u"/GLKNJIGA401.TXT"_s : home + u"/NAPAKE.TXT"_s);
+                  directory.endsWith(u"work"_s) ? work + u"/GLKNJIGA401.TXT"_s
+                                                : home + u"/NAPAKE.TXT"_s);
     const QMap<QString, QByteArray> homeBefore = directoryContents(home);
 
     const BatchProgram run = transfer(db, {u"--activity"_s, u"0"_s, u"--trial"_s, trialDir});
@@ -679,6 +719,68 @@ void tst_BatchMode::trialIntoAWrongDirectoryStops()
     QCOMPARE(run.messages(), QStringList{message});
     QCOMPARE(directoryContents(work), (QMap<QString, QByteArray>()));
     QCOMPARE(directoryContents(home), homeBefore);
+}
+
+void tst_BatchMode::nothingPlantedAtTheOutputNameIsTouched_data()
+{
+    QTest::addColumn<bool>("symbolic");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("symbolic link") << true << u"na njenem mestu je simbolna povezava"_s;
+    QTest::newRow("second name of another file")
+        << false << u"datoteka ima še drugo ime (trdo povezavo)"_s;
+}
+
+// Someone planted a link to a file of theirs at the output file's name: the run
+// stops before it writes a line, the link is neither moved to the backup's name
+// nor followed, and the file it leads to keeps its bytes and its mode.
+void tst_BatchMode::nothingPlantedAtTheOutputNameIsTouched()
+{
+    QFETCH(bool, symbolic);
+    QFETCH(QString, reason);
+    TestDatabase db(u"sqlite"_s);
+    addSmallBackOffice(db);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(u"ledger.csv"_s);
+    QVERIFY(ModedFile::write(target, "kept\n", 0644));
+    const QString output = workFile(u"GLKNJIGA401.TXT"_s);
+    QVERIFY(symbolic ? QFile::link(target, output)
+                     : link(QFile::encodeName(target).constData(),
+                            QFile::encodeName(output).constData()) == 0);
+    const QString stampsBefore = bookingStamps(db);
+
+    const BatchProgram run = transfer(db, {u"--activity"_s, u"0"_s});
+    QCOMPARE(run.exitCode, int(BatchStatus::Stopped));
+    QCOMPARE(run.messages(),
+             QStringList{u"Ne morem pisati v datoteko .. GLKNJIGA401.TXT: "_s + reason});
+    QCOMPARE(fileContent(target), QByteArray("kept\n"));
+    QCOMPARE(QFileInfo(target).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadUser | QFile::WriteUser |
+                                                  QFile::ReadGroup | QFile::ReadOther);
+    QCOMPARE(QFileInfo(output).isSymLink(), symbolic);
+    QVERIFY(!QFileInfo::exists(workFile(u"GLKNJIGA401.OLD"_s)));
+    QCOMPARE(bookingStamps(db), stampsBefore);
+    QVERIFY(registryRows(db) <= 0);
+}
+
+// A directory's name may hold a line break and a tab: the account's lines stay its
+// lines, and a script that reads them finds only the currencies the file carries.
+void tst_BatchMode::accountLinesStayLinesWhateverTheDirectoryNames()
+{
+    TestDatabase db(u"sqlite"_s);
+    addSmallBackOffice(db);
+    QTemporaryDir parent;
+    const QString forged = u"trial\nSKUPAJ\t999\t1.00\t1.00\t1.00\t1.00\tDA"_s;
+    QVERIFY(QDir(parent.path()).mkdir(forged));
+
+    const BatchProgram run =
+        transfer(db, {u"--activity"_s, u"0"_s, u"--trial"_s, parent.filePath(forged)});
+    QCOMPARE(run.exitCode, int(BatchStatus::Done));
+    QCOMPARE(run.currencyLines(), (QStringList{u"SKUPAJ\t840\t0.00\t20.00\t0.00\t20.00\tNE"_s,
+                                               u"SKUPAJ\t978\t100.50\t0.00\t100.50\t0.00\tNE"_s}));
+    const QString escaped = u"trial\\nSKUPAJ\\t999\\t1.00\\t1.00\\t1.00\\t1.00\\tDA"_s;
+    QVERIFY2(
+        run.errorLines.contains(u"Datoteka: "_s + parent.filePath(escaped) + u"/GLKNJIGA401.TXT"_s),
+        qPrintable(run.errorLines.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_BatchMode)

@@ -1,5 +1,6 @@
 #include "DeliverySettingsFile.h"
 #include "ExpectedFile.h"
+#include "Files.h"
 #include "FreshState.h"
 #include "Texts.h"
 
@@ -8,6 +9,8 @@
 #include "delivery/DeliverySettings.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -201,6 +204,24 @@ private slots:
         COMPARE_EXPECTED(DeliverySettingsFile::readRaw(), knownFile);
         QCOMPARE(QFile::permissions(DeliverySettingsFile::path()),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // A link someone planted at the file's name: nothing is read through it, and
+    // saving puts the file in the link's place instead of replacing what it leads to.
+    void plantedLinkIsNeitherReadNorWrittenThrough()
+    {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("theirs"));
+        DeliverySettingsFile::writeRaw(ExpectedFile::content(knownFile));
+        QVERIFY(QFile::rename(DeliverySettingsFile::path(), target));
+        QVERIFY(QFile::link(target, DeliverySettingsFile::path()));
+
+        deliverySettings() = values(strings({"o", "c", "u", "p", "d", "f"}));
+        deliverySettings().Beri();
+        QCOMPARE(asList(deliverySettings()), strings({"o", "c", "u", "p", "d", "f"}));
+        deliverySettings().Shrani();
+        QVERIFY(!QFileInfo(DeliverySettingsFile::path()).isSymLink());
+        COMPARE_EXPECTED(fileContent(target), knownFile);
     }
 
     void uncreatableFileIsSilent()

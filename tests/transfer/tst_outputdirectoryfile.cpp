@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -34,6 +35,7 @@ private slots:
     void readErrorKeepsWhatWasRead_data();
     void readErrorKeepsWhatWasRead();
     void writeErrorTellsWhy();
+    void plantedLinkIsNeitherReadNorWrittenThrough();
     void failingDeviceOnWrite();
 
 private:
@@ -188,6 +190,25 @@ void tst_OutputDirectoryFile::failingDeviceOnWrite()
     QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     sessionValues().OutputDirectory = QStringLiteral("C:\\");
     QVERIFY_THROWS_EXCEPTION(AppError, OutputDirectoryFile::writeLine(device));
+}
+
+// A link someone planted at the file's name: nothing is read through it, and the
+// file written at the end takes the link's place instead of replacing what it
+// leads to.
+void tst_OutputDirectoryFile::plantedLinkIsNeitherReadNorWrittenThrough()
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("theirs.txt"));
+    writeFile(target, "D:\\TUJE\r\n");
+    QVERIFY(QFile::link(target, settingsFile()));
+
+    ReadOutputDirectory();
+    QCOMPARE(sessionValues().OutputDirectory, QString());
+    sessionValues().OutputDirectory = QStringLiteral("C:\\");
+    WriteOutputDirectory();
+    QCOMPARE(fileContent(target), QByteArray("D:\\TUJE\r\n"));
+    QVERIFY(!QFileInfo(settingsFile()).isSymLink());
+    QCOMPARE(fileContent(settingsFile()), QByteArray("C:\\\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_OutputDirectoryFile)

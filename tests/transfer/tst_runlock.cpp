@@ -4,8 +4,11 @@
 #include "db/Connection.h"
 #include "transfer/RunLock.h"
 
+#include <QFile>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +25,7 @@ private slots:
     void refusedWhileHeldAndFreeAfterwards_data();
     void refusedWhileHeldAndFreeAfterwards();
     void lostConnectionReleasesTheLock();
+    void aliasThroughALinkTakesTheSameLock();
 };
 
 void tst_RunLock::refusedWhileHeldAndFreeAfterwards_data()
@@ -82,6 +86,32 @@ void tst_RunLock::lostConnectionReleasesTheLock()
     QTRY_VERIFY(RunLock::take(u"OTHER"_s, &refusal) != nullptr);
     QVERIFY(!lost->held());
     lost.reset();
+    Connection::close(u"OTHER"_s);
+}
+
+// The lock belongs to the SQLite database file, not to the path an alias gives:
+// another alias that reaches the file through a symbolic link is refused too.
+void tst_RunLock::aliasThroughALinkTakesTheSameLock()
+{
+    TestDatabase db(u"sqlite"_s);
+    QTemporaryDir elsewhere;
+    const QString linked = elsewhere.filePath(u"linked.sqlite"_s);
+    QVERIFY(QFile::link(db.home() + u"backoffice.sqlite"_s, linked));
+    {
+        QSettings aliases(db.home() + u"aliases.ini"_s, QSettings::IniFormat);
+        aliases.setValue(u"OTHER/driver"_s, u"sqlite"_s);
+        aliases.setValue(u"OTHER/database"_s, linked);
+    }
+    Connection::open(u"OTHER"_s, QString(), QString());
+    QString refusal;
+
+    std::unique_ptr<RunLock> first = RunLock::take(db.alias(), &refusal);
+    QVERIFY2(first, qPrintable(refusal));
+    QVERIFY(!RunLock::take(u"OTHER"_s, &refusal));
+    QVERIFY2(refusal.startsWith(u"Prenos ni mogoč, ker v isti bazi že poteka drug prenos"_s),
+             qPrintable(refusal));
+    first.reset();
+    QVERIFY(RunLock::take(u"OTHER"_s, &refusal));
     Connection::close(u"OTHER"_s);
 }
 

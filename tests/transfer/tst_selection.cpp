@@ -2,12 +2,15 @@
 #include "RecordingUi.h"
 #include "TestDatabase.h"
 
+#include "base/AppError.h"
 #include "base/SessionValues.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "transfer/BookingSelection.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <optional>
@@ -29,6 +32,8 @@ private slots:
     void emptySelectionShowsTheActivityMessage();
     void failingSelectionShowsItsStatementAndPassesTheError_data();
     void failingSelectionShowsItsStatementAndPassesTheError();
+    void statementCopyThatCannotBeWrittenIsNamed_data();
+    void statementCopyThatCannotBeWrittenIsNamed();
     void repeatNumberFromTheHistoryPanel_data();
     void repeatNumberFromTheHistoryPanel();
 
@@ -268,6 +273,40 @@ void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
     QVERIFY(ui.messages.at(1).contains(QStringLiteral("SFVP V")));
     QVERIFY(!ui.progressVisible);
     QVERIFY(QFile::exists(BookingSelection::savedStatementFile()));
+}
+
+void tst_Selection::statementCopyThatCannotBeWrittenIsNamed_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("its directory is missing") << QStringLiteral("missing/shranjenprenosgknov.txt")
+                                              << QStringLiteral("No such file or directory");
+    QTest::newRow("a link at its name") << QStringLiteral("link/shranjenprenosgknov.txt")
+                                        << QStringLiteral("na njenem mestu je simbolna povezava");
+}
+
+// The copy is the run's own file, not the table: its failure names the copy, and
+// nothing of the table's message is shown.
+void tst_Selection::statementCopyThatCannotBeWrittenIsNamed()
+{
+    QFETCH(QString, copy);
+    QFETCH(QString, reason);
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(QDir().mkdir(QStringLiteral("link")));
+    QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"),
+                        QStringLiteral("link/shranjenprenosgknov.txt")));
+    TDM dm;
+    RecordingUi ui;
+
+    try {
+        BookingSelection::prepare(dm, ui, {from, to, Activity::Custody, 0}, copy);
+        QFAIL("the statement copy was written");
+    } catch (const AppError &error) {
+        QCOMPARE(error.text(), QStringLiteral("Ne morem shraniti stavka izbire v datoteko %1: %2")
+                                   .arg(QFileInfo(copy).absoluteFilePath(), reason));
+    }
+    QCOMPARE(ui.messages, QStringList());
+    QVERIFY(!QFile::exists(QStringLiteral("link/elsewhere.txt")));
 }
 
 void tst_Selection::repeatNumberFromTheHistoryPanel_data()

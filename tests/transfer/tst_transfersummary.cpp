@@ -1,5 +1,8 @@
+#include "ProgramHome.h"
+
 #include "base/AppError.h"
 #include "transfer/LedgerRecord.h"
+#include "transfer/RunAccount.h"
 #include "transfer/TransferSummary.h"
 
 #include <QTest>
@@ -14,6 +17,8 @@ private slots:
     void hundredthsWithAPoint();
     void sumsPerCurrencyAndBalance();
     void sumBeyondWholeHundredthsIsRefused();
+    void codeAsTheFileCarriesIt_data();
+    void codeAsTheFileCarriesIt();
 };
 
 void tst_TransferSummary::hundredthsWithAPoint_data()
@@ -77,6 +82,40 @@ void tst_TransferSummary::sumBeyondWholeHundredthsIsRefused()
     QVERIFY_THROWS_EXCEPTION(AppError, summary.addLine(line));
     line.breme = 1e20;
     QVERIFY_THROWS_EXCEPTION(AppError, TransferSummary().addLine(line));
+}
+
+void tst_TransferSummary::codeAsTheFileCarriesIt_data()
+{
+    QTest::addColumn<QString>("read");    // from the database
+    QTest::addColumn<QString>("carried"); // in the file's lines
+    QTest::addColumn<QString>("shown");   // in the account's line
+    QTest::newRow("outside the code page")
+        << QStringLiteral("97\u0416") << QStringLiteral("97?") << QStringLiteral("97?");
+    QTest::newRow("line break") << QStringLiteral("9\r\n78") << QStringLiteral("9  78")
+                                << QStringLiteral("9  78");
+    QTest::newRow("tab") << QStringLiteral("9\t78") << QStringLiteral("9\t78")
+                         << QStringLiteral("9\\t78");
+}
+
+// The accountant compares the account with the file: its code is the file's, and
+// the account's line keeps its fields whatever the code holds.
+void tst_TransferSummary::codeAsTheFileCarriesIt()
+{
+    QFETCH(QString, read);
+    QFETCH(QString, carried);
+    QFETCH(QString, shown);
+    ProgramHome home; // the default code page, windows-1250
+    LedgerValues line;
+    line.sifVal = read;
+    line.breme = 1;
+    TransferSummary summary;
+    summary.addLine(line);
+
+    QCOMPARE(summary.currencies().size(), 1);
+    const CurrencyTotals totals = summary.currencies().first();
+    QCOMPARE(totals.code, carried);
+    QCOMPARE(RunAccount::currencyLine(totals),
+             QStringLiteral("SKUPAJ\t%1\t1.00\t0.00\t0.00\t0.00\tNE").arg(shown));
 }
 
 QTEST_APPLESS_MAIN(tst_TransferSummary)
