@@ -354,7 +354,7 @@ std::vector<FromTable> Rewriter::fromTables(Span span) const
         }
         if (i < words.size() && words[i]->token.isKeyword("AS"))
             ++i;
-        if (i < words.size() && words[i]->token.kind == SqlToken::Word)
+        if (i < words.size() && words[i]->token.isName())
             key = words[i++]->token.nameKey();
         if (key.isEmpty() || i != words.size())
             fail(QStringLiteral("seznam FROM ni le seznam tabel"));
@@ -601,7 +601,8 @@ QString rewriteOuterJoins(const QString &oracleSql, SqlBackend backend)
     case Nesting::Unpaired:
         rewriter.fail(QStringLiteral("oklepaji niso v parih"));
     case Nesting::TooDeep:
-        rewriter.fail(QStringLiteral("oklepaji so gnezdeni globlje od %1 ravni").arg(maxSqlNesting));
+        rewriter.fail(
+            QStringLiteral("oklepaji so gnezdeni globlje od %1 ravni").arg(maxSqlNesting));
     }
     QString out;
     out.reserve(oracleSql.size() + oracleSql.size() / 4);

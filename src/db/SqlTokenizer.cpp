@@ -272,8 +272,8 @@ void closeGroup(SqlNode &group)
     for (const SqlNode &child : group.children) {
         if (child.token.isSpace())
             continue;
-        group.subquery = child.token.isKeyword("SELECT") || child.token.isKeyword("WITH") ||
-                         child.isSubquery();
+        group.subquery =
+            child.token.isKeyword("SELECT") || child.token.isKeyword("WITH") || child.isSubquery();
         break;
     }
     for (const SqlNode &child : group.children) {

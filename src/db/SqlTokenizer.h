@@ -9,7 +9,8 @@
 // carriage return or a line feed and nests "/* */" comments; SQLite ends the
 // first at a line feed only and the second at the first "*/". Only PostgreSQL
 // has E'...' strings and dollar quotes; only SQLite quotes names in `...` or [...].
-// Of any other back end the tokenizer knows the reading of neither.
+// Any other back end is read as PostgreSQL reads literals, and a comment that
+// the two would end in different places is marked uncertain.
 enum class SqlBackend
 {
     Sqlite,

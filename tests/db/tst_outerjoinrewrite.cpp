@@ -26,6 +26,8 @@ class tst_OuterJoinRewrite : public QObject
 private slots:
     void rewrite_data();
     void rewrite();
+    void readAsTheBackendReads_data();
+    void readAsTheBackendReads();
     void unchangedWithoutMarks_data();
     void unchangedWithoutMarks();
     void refusesWhatLeftJoinCannotSay_data();
@@ -353,6 +355,56 @@ void tst_OuterJoinRewrite::rewrite()
     QCOMPARE(rewriteOuterJoins(oracle, SqlBackend::Postgresql), ansi);
 }
 
+void tst_OuterJoinRewrite::readAsTheBackendReads_data()
+{
+    QTest::addColumn<SqlBackend>("backend");
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("ansi");
+
+    const QString marked = QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE ");
+    const QString joined =
+        QStringLiteral("SELECT K.CTRL FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG");
+    const QString crComment =
+        QStringLiteral("K.IDMASTER=D.IDDOG(+) -- joined\r AND K.CTRL=1 AND D.SFDJV(+)='L'");
+    QTest::newRow("PostgreSQL ends a -- comment at a carriage return")
+        << SqlBackend::Postgresql << marked + crComment
+        << joined + QStringLiteral(" AND D.SFDJV='L' WHERE K.CTRL=1 ");
+    QTest::newRow("SQLite ends a -- comment at a line feed only")
+        << SqlBackend::Sqlite << marked + crComment << joined;
+    QTest::newRow("a carriage return and a line feed end it for every back end")
+        << SqlBackend::Other
+        << marked + QStringLiteral("K.IDMASTER=D.IDDOG(+) -- joined\r\n AND K.CTRL=1")
+        << joined + QStringLiteral(" WHERE K.CTRL=1");
+    QTest::newRow("SQLite's [name] and `name`")
+        << SqlBackend::Sqlite
+        << QStringLiteral("SELECT K.[CTRL(+)] FROM KNJIZBE K, DOG `D``` WHERE "
+                          "K.IDMASTER=`D```.IDDOG(+) AND K.[A -- ]=1")
+        << QStringLiteral("SELECT K.[CTRL(+)] FROM KNJIZBE K LEFT JOIN DOG `D``` ON "
+                          "K.IDMASTER=`D```.IDDOG WHERE K.[A -- ]=1");
+    QTest::newRow("SQLite has no E'' strings")
+        << SqlBackend::Sqlite
+        << marked + QStringLiteral("K.IDMASTER=D.IDDOG(+) AND K.TEKST<>E'\\' AND D.SFDJV(+)='L'")
+        << joined + QStringLiteral(" AND D.SFDJV='L' WHERE K.TEKST<>E'\\' ");
+    QTest::newRow("a MINUS keeps its blank")
+        << SqlBackend::Other
+        << marked + QStringLiteral("K.IDMASTER=D.IDDOG(+)\nMINUS ") + marked +
+               QStringLiteral("K.IDMASTER=D.IDDOG(+)")
+        << joined + QStringLiteral(" MINUS ") + joined;
+}
+
+// The same statement read by the rules of the back end it goes to.
+void tst_OuterJoinRewrite::readAsTheBackendReads()
+{
+    QFETCH(SqlBackend, backend);
+    QFETCH(QString, oracle);
+    QFETCH(QString, ansi);
+    try {
+        QCOMPARE(rewriteOuterJoins(oracle, backend), ansi);
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
+}
+
 void tst_OuterJoinRewrite::unchangedWithoutMarks_data()
 {
     QTest::addColumn<QString>("sql");
@@ -427,8 +479,9 @@ void tst_OuterJoinRewrite::refusesWhatLeftJoinCannotSay_data()
     QTest::newRow("unpaired parenthesis")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE (K.IDMASTER=D.IDDOG(+)")
         << QStringLiteral("niso v parih") << every;
-    const QString unclosed = QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE K.CTRL=1 AND "
-                                            "K.IDMASTER=D.IDDOG(+) ");
+    const QString unclosed =
+        QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE K.CTRL=1 AND "
+                       "K.IDMASTER=D.IDDOG(+) ");
     QTest::newRow("a block comment left open at the end")
         << unclosed + QStringLiteral("/* note") << QStringLiteral("komentar se ne zaključi")
         << every;
@@ -447,10 +500,12 @@ void tst_OuterJoinRewrite::refusesWhatLeftJoinCannotSay_data()
         << QList<SqlBackend>{SqlBackend::Postgresql, SqlBackend::Other};
     QTest::newRow("a -- comment with a lone carriage return, back end not known")
         << unclosed + QStringLiteral("-- note\r AND K.CTRL=2\n")
-        << QStringLiteral("baze končajo na različnih mestih") << QList<SqlBackend>{SqlBackend::Other};
+        << QStringLiteral("baze končajo na različnih mestih")
+        << QList<SqlBackend>{SqlBackend::Other};
     QTest::newRow("a nested block comment, back end not known")
         << unclosed + QStringLiteral("/* a /* b */ AND K.CTRL=2 -- */\n")
-        << QStringLiteral("baze končajo na različnih mestih") << QList<SqlBackend>{SqlBackend::Other};
+        << QStringLiteral("baze končajo na različnih mestih")
+        << QList<SqlBackend>{SqlBackend::Other};
 }
 
 void tst_OuterJoinRewrite::refusesWhatLeftJoinCannotSay()
