@@ -190,8 +190,8 @@ private:
     }
 
     // PostgreSQL's dollar quotes, "$$...$$" or "$tag$...$tag$": nothing inside is
-    // SQL, quotes and backslashes included. The end of the literal (the end of the
-    // unclosed when it is not closed), or i + 1 for a "$" that opens none ("$1").
+    // SQL, quotes and backslashes included. The end of the literal (unclosed when
+    // it is not closed), or i + 1 for a "$" that opens none ("$1").
     qsizetype dollarQuoted(qsizetype i) const
     {
         qsizetype j = i + 1;

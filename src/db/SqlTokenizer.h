@@ -81,8 +81,8 @@ struct SqlNode
 };
 
 // How deep parentheses may nest. The rewrite descends into a group by recursion,
-// so a bound keeps its stack small; the program's statements nest three deep,
-// and Oracle itself stops at 255 levels of subqueries.
+// and so does freeing the nodes, so a bound keeps the stack small; the program's
+// statements nest three deep, and Oracle itself stops at 255 levels of subqueries.
 constexpr int maxSqlNesting = 255;
 
 enum class Nesting
