@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/SqlTokenizer.h"
+
+#include <QSqlDatabase>
 #include <QString>
 
 // Rewrites a statement written with Oracle's "(+)" outer-join marks into standard
@@ -18,12 +21,19 @@
 // The "--" comments of the tables and conditions it moves become blanks: such a
 // comment would run on over whatever comes to stand after it on its line.
 //
-// Literals and comments are read as PostgreSQL reads them (E'...', dollar quotes,
-// nested block comments; see SqlTokenizer), so nothing inside them is taken for
-// a mark, a keyword or the end of a condition.
+// Literals and comments are read as the back end the statement goes to reads
+// them (see SqlTokenizer), so nothing inside them is taken for a mark, a keyword
+// or the end of a condition, and no comment ends elsewhere than there. A
+// comment, literal or quoted name that is not closed, or a comment that back
+// ends end in different places when the back end is not known, is refused: what
+// it swallows would change with the place the rewrite gives it.
 //
 // What the rule cannot express ("(+)" under an OR, on both sides of a comparison,
 // one table outer-joined to two others, a mark outside the WHERE clause of a
-// SELECT or after a column without its table) throws DbError (an AppError) whose
-// text gives the reason and the statement.
-QString rewriteOuterJoins(const QString &oracleSql);
+// SELECT or after a column without its table), and parentheses nested deeper than
+// maxSqlNesting, throw DbError (an AppError) whose text gives the reason and the
+// statement.
+QString rewriteOuterJoins(const QString &oracleSql, SqlBackend backend);
+
+// The back end of an open connection, as the rewrite needs to know it.
+SqlBackend sqlBackend(const QSqlDatabase &database);

@@ -17,9 +17,9 @@ namespace {
 // The statement without the ORDER BY that ends it: counting its rows needs no
 // sorting. An order that decides which rows there are (LIMIT, OFFSET, FETCH after
 // it) stays, and so does everything in parentheses.
-QString withoutFinalOrderBy(const QString &sql)
+QString withoutFinalOrderBy(const QString &sql, const QSqlDatabase &database)
 {
-    const std::vector<SqlToken> tokens = tokenizeSql(sql);
+    const std::vector<SqlToken> tokens = tokenizeSql(sql, sqlBackend(database));
     qsizetype depth = 0;
     qsizetype orderAt = -1; // character position of the top-level ORDER BY
     qsizetype position = 0;
@@ -107,6 +107,7 @@ void Query::setDatabaseName(const QString &alias)
         close();
         m_query = QSqlQuery();
         m_preparedSql.clear();
+        m_rewritten.clear();
     }
     m_alias = alias;
 }
@@ -150,7 +151,7 @@ QString Query::executedSql() const
         return m_sql;
     // Rewritten once per statement text: a look-up runs its statement for every row.
     if (m_rewrittenFrom != m_sql || m_rewritten.isNull()) {
-        m_rewritten = rewriteOuterJoins(m_sql);
+        m_rewritten = rewriteOuterJoins(m_sql, sqlBackend(Connection::database(m_alias)));
         m_rewrittenFrom = m_sql;
     }
     return m_rewritten;
@@ -298,10 +299,12 @@ qint64 Query::recordCount()
     if (m_open && m_query.size() >= 0)
         return m_query.size();
 
-    QSqlQuery count(m_forwardOnly ? Connection::streamDatabase(m_alias)
-                                  : Connection::database(m_alias));
+    const QSqlDatabase database =
+        m_forwardOnly ? Connection::streamDatabase(m_alias) : Connection::database(m_alias);
+    QSqlQuery count(database);
     if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM (") +
-                       withoutFinalOrderBy(executedSql()) + QStringLiteral(") prenosgk_rows")))
+                       withoutFinalOrderBy(executedSql(), database) +
+                       QStringLiteral(") prenosgk_rows")))
         fail(count.lastError());
     run(count);
     if (!count.next())

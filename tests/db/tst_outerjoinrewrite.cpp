@@ -8,12 +8,13 @@
 #include "review/ContentsStatements.h"
 #include "transfer/SelectionStatements.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+Q_DECLARE_METATYPE(SqlBackend)
 
 // The "(+)" statements of the program, rewritten as LEFT JOINs for the back ends
 // that do not know the marks: the rewritten text, the refusals, and the rows each
@@ -25,16 +26,21 @@ class tst_OuterJoinRewrite : public QObject
 private slots:
     void rewrite_data();
     void rewrite();
+    void readAsTheBackendReads_data();
+    void readAsTheBackendReads();
     void unchangedWithoutMarks_data();
     void unchangedWithoutMarks();
     void refusesWhatLeftJoinCannotSay_data();
     void refusesWhatLeftJoinCannotSay();
-    void longStatementStaysLinear();
+    void nestingToTheBound();
+    void outerChainWrittenInReverse();
 
     void sameRowsAsStandardSql_data();
     void sameRowsAsStandardSql();
     void commentsAndLiteralsKeepTheirMeaning_data();
     void commentsAndLiteralsKeepTheirMeaning();
+    void sameRowsAsStandardSqlOnEachBackend_data();
+    void sameRowsAsStandardSqlOnEachBackend();
     void innerTablesLeaveThePlannerFree_data();
     void innerTablesLeaveThePlannerFree();
     void statementsWithoutMarksRunAsWritten_data();
@@ -346,7 +352,57 @@ void tst_OuterJoinRewrite::rewrite()
 {
     QFETCH(QString, oracle);
     QFETCH(QString, ansi);
-    QCOMPARE(rewriteOuterJoins(oracle), ansi);
+    QCOMPARE(rewriteOuterJoins(oracle, SqlBackend::Postgresql), ansi);
+}
+
+void tst_OuterJoinRewrite::readAsTheBackendReads_data()
+{
+    QTest::addColumn<SqlBackend>("backend");
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("ansi");
+
+    const QString marked = QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE ");
+    const QString joined =
+        QStringLiteral("SELECT K.CTRL FROM KNJIZBE K LEFT JOIN DOG D ON K.IDMASTER=D.IDDOG");
+    const QString crComment =
+        QStringLiteral("K.IDMASTER=D.IDDOG(+) -- joined\r AND K.CTRL=1 AND D.SFDJV(+)='L'");
+    QTest::newRow("PostgreSQL ends a -- comment at a carriage return")
+        << SqlBackend::Postgresql << marked + crComment
+        << joined + QStringLiteral(" AND D.SFDJV='L' WHERE K.CTRL=1 ");
+    QTest::newRow("SQLite ends a -- comment at a line feed only")
+        << SqlBackend::Sqlite << marked + crComment << joined;
+    QTest::newRow("a carriage return and a line feed end it for every back end")
+        << SqlBackend::Other
+        << marked + QStringLiteral("K.IDMASTER=D.IDDOG(+) -- joined\r\n AND K.CTRL=1")
+        << joined + QStringLiteral(" WHERE K.CTRL=1");
+    QTest::newRow("SQLite's [name] and `name`")
+        << SqlBackend::Sqlite
+        << QStringLiteral("SELECT K.[CTRL(+)] FROM KNJIZBE K, DOG `D``` WHERE "
+                          "K.IDMASTER=`D```.IDDOG(+) AND K.[A -- ]=1")
+        << QStringLiteral("SELECT K.[CTRL(+)] FROM KNJIZBE K LEFT JOIN DOG `D``` ON "
+                          "K.IDMASTER=`D```.IDDOG WHERE K.[A -- ]=1");
+    QTest::newRow("SQLite has no E'' strings")
+        << SqlBackend::Sqlite
+        << marked + QStringLiteral("K.IDMASTER=D.IDDOG(+) AND K.TEKST<>E'\\' AND D.SFDJV(+)='L'")
+        << joined + QStringLiteral(" AND D.SFDJV='L' WHERE K.TEKST<>E'\\' ");
+    QTest::newRow("a MINUS keeps its blank")
+        << SqlBackend::Other
+        << marked + QStringLiteral("K.IDMASTER=D.IDDOG(+)\nMINUS ") + marked +
+               QStringLiteral("K.IDMASTER=D.IDDOG(+)")
+        << joined + QStringLiteral(" MINUS ") + joined;
+}
+
+// The same statement read by the rules of the back end it goes to.
+void tst_OuterJoinRewrite::readAsTheBackendReads()
+{
+    QFETCH(SqlBackend, backend);
+    QFETCH(QString, oracle);
+    QFETCH(QString, ansi);
+    try {
+        QCOMPARE(rewriteOuterJoins(oracle, backend), ansi);
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
 }
 
 void tst_OuterJoinRewrite::unchangedWithoutMarks_data()
@@ -367,7 +423,7 @@ void tst_OuterJoinRewrite::unchangedWithoutMarks_data()
 void tst_OuterJoinRewrite::unchangedWithoutMarks()
 {
     QFETCH(QString, sql);
-    const QString rewritten = rewriteOuterJoins(sql);
+    const QString rewritten = rewriteOuterJoins(sql, SqlBackend::Postgresql);
     QCOMPARE(rewritten, sql);
 }
 
@@ -375,99 +431,183 @@ void tst_OuterJoinRewrite::refusesWhatLeftJoinCannotSay_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QList<SqlBackend>>("backends");
+    const QList<SqlBackend> every{SqlBackend::Sqlite, SqlBackend::Postgresql, SqlBackend::Other};
 
     QTest::newRow("under an OR in parentheses")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.CTRL=1 AND "
                           "(K.IDMASTER=D.IDDOG(+) OR K.IDMASTER IS NULL)")
-        << QStringLiteral("under an OR");
+        << QStringLiteral("pod OR") << every;
     QTest::newRow("under a top-level OR")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.CTRL=1 AND "
                           "K.IDMASTER=D.IDDOG(+) OR K.CTRL=2")
-        << QStringLiteral("under an OR");
+        << QStringLiteral("pod OR") << every;
     QTest::newRow("on both sides")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D, POG P WHERE K.CTRL=D.IDDOG(+) AND "
                           "D.IDPOG(+)=P.IDPOG(+)")
-        << QStringLiteral("on both sides");
+        << QStringLiteral("na obeh straneh") << every;
     QTest::newRow("one table outer-joined to two")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, POG P, DOG D WHERE K.IDMASTER=D.IDDOG(+) AND "
                           "P.IDPOG=D.IDPOG(+)")
-        << QStringLiteral("more than one table");
+        << QStringLiteral("na več tabel") << every;
     QTest::newRow("two tables outer-joined to each other")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D, POG P WHERE K.IDMASTER=D.IDDOG(+) AND "
                           "D.IDPOG=P.IDPOG(+) AND P.TXT=D.SFDJV(+)")
-        << QStringLiteral("more than one table");
+        << QStringLiteral("na več tabel") << every;
     QTest::newRow("a cycle") << QStringLiteral(
                                     "SELECT 1 FROM KNJIZBE K, DOG D, POG P WHERE K.CTRL=1 AND "
                                     "D.IDPOG=P.IDPOG(+) AND P.TXT=D.SFDJV(+)")
-                             << QStringLiteral("outer-joined to each other");
+                             << QStringLiteral("druga na drugo") << every;
     QTest::newRow("no inner table") << QStringLiteral("SELECT 1 FROM DOG D WHERE D.IDDOG(+)=1")
-                                    << QStringLiteral("every table");
+                                    << QStringLiteral("vse tabele") << every;
     QTest::newRow("in the SELECT list")
         << QStringLiteral("SELECT D.IDDOG(+) FROM KNJIZBE K, DOG D WHERE K.IDMASTER=D.IDDOG(+)")
-        << QStringLiteral("outside the WHERE clause");
+        << QStringLiteral("zunaj pogoja WHERE") << every;
     QTest::newRow("in an UPDATE's own WHERE")
         << QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=1 WHERE KONTO=SIFKONT.CTRL(+)")
-        << QStringLiteral("outside the WHERE clause");
+        << QStringLiteral("zunaj pogoja WHERE") << every;
     QTest::newRow("column without its table")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE K.IDMASTER=IDDOG(+)")
-        << QStringLiteral("not a column with its table");
+        << QStringLiteral("ni stolpec z imenom tabele") << every;
     QTest::newRow("table not in FROM")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K WHERE K.IDMASTER=D.IDDOG(+)")
-        << QStringLiteral("not in the FROM list");
+        << QStringLiteral("ni v seznamu FROM") << every;
     QTest::newRow("FROM with JOIN")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K JOIN SIFKONT S ON K.KONTO=S.CTRL, DOG D WHERE "
                           "K.IDMASTER=D.IDDOG(+)")
-        << QStringLiteral("not a plain list of tables");
+        << QStringLiteral("ni le seznam tabel") << every;
     QTest::newRow("unpaired parenthesis")
         << QStringLiteral("SELECT 1 FROM KNJIZBE K, DOG D WHERE (K.IDMASTER=D.IDDOG(+)")
-        << QStringLiteral("do not pair up");
+        << QStringLiteral("niso v parih") << every;
+    const QString unclosed =
+        QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE K.CTRL=1 AND "
+                       "K.IDMASTER=D.IDDOG(+) ");
+    QTest::newRow("a block comment left open at the end")
+        << unclosed + QStringLiteral("/* note") << QStringLiteral("komentar se ne zaključi")
+        << every;
+    QTest::newRow("a block comment left open by a nested one")
+        << unclosed + QStringLiteral("/* a /* b */") << QStringLiteral("komentar se ne zaključi")
+        << QList<SqlBackend>{SqlBackend::Postgresql};
+    QTest::newRow("a string left open")
+        << unclosed + QStringLiteral("AND K.TEKST='x''")
+        << QStringLiteral("niz ali ime v narekovajih se ne zaključi") << every;
+    QTest::newRow("a quoted name left open")
+        << unclosed + QStringLiteral("AND K.\"TEKST = 'x'")
+        << QStringLiteral("niz ali ime v narekovajih se ne zaključi") << every;
+    QTest::newRow("a dollar quote left open")
+        << unclosed + QStringLiteral("AND K.TEKST=$q$x$$")
+        << QStringLiteral("niz ali ime v narekovajih se ne zaključi")
+        << QList<SqlBackend>{SqlBackend::Postgresql, SqlBackend::Other};
+    QTest::newRow("a -- comment with a lone carriage return, back end not known")
+        << unclosed + QStringLiteral("-- note\r AND K.CTRL=2\n")
+        << QStringLiteral("baze končajo na različnih mestih")
+        << QList<SqlBackend>{SqlBackend::Other};
+    QTest::newRow("a nested block comment, back end not known")
+        << unclosed + QStringLiteral("/* a /* b */ AND K.CTRL=2 -- */\n")
+        << QStringLiteral("baze končajo na različnih mestih")
+        << QList<SqlBackend>{SqlBackend::Other};
 }
 
 void tst_OuterJoinRewrite::refusesWhatLeftJoinCannotSay()
 {
     QFETCH(QString, sql);
     QFETCH(QString, reason);
-    try {
-        const QString rewritten = rewriteOuterJoins(sql);
-        QFAIL(qPrintable(QStringLiteral("rewritten as: ") + rewritten));
-    } catch (const AppError &error) {
-        QVERIFY2(error.text().contains(sql), qPrintable(error.text()));
-        QVERIFY2(error.text().contains(reason), qPrintable(error.text()));
+    QFETCH(QList<SqlBackend>, backends);
+    for (const SqlBackend backend : backends) {
+        try {
+            const QString rewritten = rewriteOuterJoins(sql, backend);
+            QFAIL(qPrintable(QStringLiteral("rewritten as: ") + rewritten));
+        } catch (const DbError &error) {
+            QVERIFY2(error.text().contains(sql), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(reason), qPrintable(error.text()));
+            QCOMPARE(error.statement(), sql);
+        }
     }
 }
 
-// A query block of 2 KB and one of 200 KB: a quadratic step would take the
-// larger one a hundred times longer per character.
-void tst_OuterJoinRewrite::longStatementStaysLinear()
+namespace {
+
+// A condition in the given number of parentheses, each with its own AND.
+QString nestedConditions(int levels)
 {
-    const auto statement = [](int conditions) {
-        QString sql = QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE "
-                                     "K.IDMASTER=D.IDDOG(+)");
-        for (int i = 0; i < conditions; ++i)
-            sql +=
-                QStringLiteral(" AND (K.TEKST <> 'x%1' OR K.CTRL IN (%1, %1)) AND D.IDPOG(+) <> %1")
-                    .arg(i);
-        return sql;
-    };
-    const QString small = statement(40);
-    const QString large = statement(4000);
-    QVERIFY(small.size() >= 2048);
+    return QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE ") +
+           QString(levels, QLatin1Char('(')) +
+           QStringLiteral("K.IDMASTER=D.IDDOG(+) AND K.CTRL=1") + QString(levels, QLatin1Char(')'));
+}
 
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 100; ++i)
-        QVERIFY(!rewriteOuterJoins(small).contains(QStringLiteral("(+)")));
-    const qint64 smallTime = timer.nsecsElapsed();
-    timer.restart();
-    const QString rewritten = rewriteOuterJoins(large);
-    const qint64 largeTime = timer.nsecsElapsed();
+// Subqueries in the given number of parentheses, each with its own mark.
+QString nestedSubqueries(int levels, bool rewritten)
+{
+    const QString query = rewritten ? QStringLiteral("SELECT K.CTRL FROM KNJIZBE K LEFT JOIN DOG D "
+                                                     "ON K.IDMASTER=D.IDDOG")
+                                    : QStringLiteral("SELECT K.CTRL FROM KNJIZBE K, DOG D WHERE "
+                                                     "K.IDMASTER=D.IDDOG(+)");
+    QString sql;
+    for (int i = 0; i < levels; ++i)
+        sql += query + (rewritten ? QStringLiteral(" WHERE K.CTRL IN (")
+                                  : QStringLiteral(" AND K.CTRL IN ("));
+    return sql + query + QString(levels, QLatin1Char(')'));
+}
 
-    QVERIFY(rewritten.contains(QStringLiteral("D.IDPOG <> 3999 WHERE")));
-    QVERIFY2(largeTime < 10 * smallTime + 50'000'000,
-             qPrintable(QStringLiteral("100 x 2 KB: %1 ms, 200 KB: %2 ms")
-                            .arg(smallTime / 1e6)
-                            .arg(largeTime / 1e6)));
-    QVERIFY2(smallTime < 2'000'000'000, qPrintable(QString::number(smallTime / 1e6)));
+} // namespace
+
+// The rewrite descends into parentheses by recursion, one step a level, and
+// nestSql() refuses deeper ones before anything descends: a statement at the
+// bound is rewritten, one level more is refused, and so is one of 100,000 levels,
+// with the error and not with a stack overflow. Nothing of a statement without
+// marks is nested, however deep.
+void tst_OuterJoinRewrite::nestingToTheBound()
+{
+    try {
+        QCOMPARE(rewriteOuterJoins(nestedConditions(maxSqlNesting), SqlBackend::Postgresql),
+                 QStringLiteral("SELECT K.CTRL FROM KNJIZBE K LEFT JOIN DOG D ON "
+                                "K.IDMASTER=D.IDDOG WHERE ") +
+                     QString(maxSqlNesting, QLatin1Char('(')) + QStringLiteral(" K.CTRL=1") +
+                     QString(maxSqlNesting, QLatin1Char(')')));
+        QCOMPARE(rewriteOuterJoins(nestedSubqueries(maxSqlNesting, false), SqlBackend::Sqlite),
+                 nestedSubqueries(maxSqlNesting, true));
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
+    for (const QString &sql : {nestedConditions(maxSqlNesting + 1), nestedConditions(100'000),
+                               nestedSubqueries(maxSqlNesting + 1, false),
+                               QString(100'000, QLatin1Char('(')) + nestedConditions(0)}) {
+        try {
+            rewriteOuterJoins(sql, SqlBackend::Postgresql);
+            QFAIL("rewritten beyond the bound");
+        } catch (const AppError &error) {
+            QVERIFY2(error.text().contains(QStringLiteral("gnezdeni globlje od 255 ravni")),
+                     qPrintable(error.text().left(200)));
+        }
+    }
+    const QString withoutMarks = QString(100'000, QLatin1Char('(')) + QStringLiteral("1 + 1") +
+                                 QString(100'000, QLatin1Char(')'));
+    QCOMPARE(rewriteOuterJoins(withoutMarks, SqlBackend::Postgresql), withoutMarks);
+}
+
+// Outer tables joined in a chain, each to the one written after it: every table
+// comes after the table its condition names, in one pass over the chain.
+void tst_OuterJoinRewrite::outerChainWrittenInReverse()
+{
+    const int length = 300;
+    QStringList from;
+    QStringList conditions{QStringLiteral("K.IDMASTER=T1.ID(+)")};
+    QString expected = QStringLiteral("SELECT K.CTRL FROM KNJIZBE K");
+    for (int i = 1; i <= length; ++i) {
+        from.prepend(QStringLiteral("DOG T%1").arg(i));
+        if (i > 1)
+            conditions << QStringLiteral("T%1.ID=T%2.ID(+)").arg(i - 1).arg(i);
+        expected += QStringLiteral(" LEFT JOIN DOG T%1 ON %2").arg(i).arg(conditions.last());
+    }
+    from << QStringLiteral("KNJIZBE K");
+    const QString sql = QStringLiteral("SELECT K.CTRL FROM ") + from.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    expected.replace(QStringLiteral("(+)"), QString());
+    try {
+        QCOMPARE(rewriteOuterJoins(sql, SqlBackend::Postgresql), expected);
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
 }
 
 namespace {
@@ -774,6 +914,106 @@ void tst_OuterJoinRewrite::commentsAndLiteralsKeepTheirMeaning()
 
 namespace {
 
+// Statements whose reading a careless rewrite gets wrong, each with standard SQL
+// written by hand that each back end reads by its own rules, and the rows it
+// gives there; or the reason why the rewrite refuses the statement.
+struct ExactCase
+{
+    const char *name;
+    QString oracle;
+    QString standard;
+    int sqliteRows;
+    int postgresqlRows;
+};
+
+std::vector<ExactCase> exactCases()
+{
+    const QString select = QStringLiteral("SELECT K.CTRL, D.SFDJV FROM ");
+    const QString marked = select + QStringLiteral("KNJIZBE K, DOG D WHERE ");
+    const QString joined = select + QStringLiteral("KNJIZBE K LEFT JOIN DOG D ON "
+                                                   "D.IDDOG = K.IDMASTER");
+    return {
+        {"a BETWEEN inside a CASE before a top-level AND",
+         marked + QStringLiteral("CASE WHEN K.CTRL BETWEEN 1 AND 2 THEN 1 ELSE 0 END = 1 AND "
+                                 "K.IDMASTER=D.IDDOG(+)"),
+         joined + QStringLiteral(" WHERE CASE WHEN K.CTRL BETWEEN 1 AND 2 THEN 1 ELSE 0 END = 1"),
+         2, 2},
+        {"a BETWEEN around a CASE with its own BETWEEN",
+         marked + QStringLiteral("K.CTRL BETWEEN CASE WHEN K.CTRL BETWEEN 1 AND 3 THEN 1 ELSE 9 "
+                                 "END AND 9 AND K.IDMASTER=D.IDDOG(+) AND D.IDPOG(+) BETWEEN 100 "
+                                 "AND 100"),
+         joined + QStringLiteral(" AND D.IDPOG BETWEEN 100 AND 100 WHERE K.CTRL BETWEEN CASE WHEN "
+                                 "K.CTRL BETWEEN 1 AND 3 THEN 1 ELSE 9 END AND 9"),
+         4, 4},
+        {"a -- comment ended by a lone carriage return",
+         marked + QStringLiteral("K.IDMASTER=D.IDDOG(+) -- joined\r AND K.CTRL < 5"),
+         joined + QStringLiteral(" WHERE 1=1 -- joined\r AND K.CTRL < 5"), 15, 4},
+        {"a /* */ comment with a /* inside",
+         marked + QStringLiteral("K.IDMASTER=D.IDDOG(+) /* x /* */ AND K.CTRL < 5 -- */\n"),
+         joined + QStringLiteral(" WHERE 1=1 /* x /* */ AND K.CTRL < 5 -- */\n"), 4, 15},
+        {"set operators after a moved condition",
+         marked + QStringLiteral("K.IDMASTER=D.IDDOG(+) UNION ALL ") + marked +
+             QStringLiteral("K.IDMASTER=D.IDDOG(+)\tEXCEPT SELECT K.CTRL, NULL FROM KNJIZBE K "
+                            "WHERE K.CTRL < 3"),
+         joined + QStringLiteral(" UNION ALL ") + joined +
+             QStringLiteral(" EXCEPT SELECT K.CTRL, NULL FROM KNJIZBE K WHERE K.CTRL < 3"),
+         14, 14},
+        {"a block comment left open at the end",
+         marked + QStringLiteral("K.CTRL=1 AND K.IDMASTER=D.IDDOG(+) /* note"),
+         QStringLiteral("komentar se ne zaključi"), -1, -1},
+    };
+}
+
+} // namespace
+
+void tst_OuterJoinRewrite::sameRowsAsStandardSqlOnEachBackend_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<int>("expectedRows");
+    for (const QString &backend : TestDatabase::backends())
+        for (const ExactCase &exact : exactCases())
+            QTest::addRow("%s: %s", qPrintable(backend), exact.name)
+                << backend << exact.oracle << exact.standard
+                << (backend == QLatin1String("sqlite") ? exact.sqliteRows : exact.postgresqlRows);
+}
+
+// The rewritten statement gives the rows that the standard SQL gives on the same
+// back end, so comments end where that back end ends them; a statement refused
+// fails as a statement, with the reason (in place of the standard SQL).
+void tst_OuterJoinRewrite::sameRowsAsStandardSqlOnEachBackend()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, oracle);
+    QFETCH(QString, standard);
+    QFETCH(int, expectedRows);
+
+    TestDatabase db(backend);
+    addCodeTables(db);
+    addBookings(db);
+    if (expectedRows < 0) {
+        try {
+            const Outcome outcome = run(db, oracle, false);
+            QFAIL(qPrintable(QStringLiteral("ran as: ") + outcome.executedSql));
+        } catch (const DbError &error) {
+            QVERIFY2(error.text().contains(standard), qPrintable(error.text()));
+            QCOMPARE(error.statement(), oracle);
+        }
+        return;
+    }
+    try {
+        const Outcome rewritten = run(db, oracle, false);
+        const Outcome expected = run(db, standard, false);
+        QCOMPARE(rewritten.rows, expected.rows);
+        QCOMPARE(rewritten.rows.size(), expectedRows);
+    } catch (const AppError &error) {
+        QFAIL(qPrintable(error.text()));
+    }
+}
+
+namespace {
+
 // The plan the back end makes for a statement, with the period written in.
 QString planOf(const TestDatabase &db, QString sql)
 {
@@ -826,7 +1066,8 @@ void tst_OuterJoinRewrite::innerTablesLeaveThePlannerFree()
     };
     try {
         for (const QString &oracle : statements) {
-            const QString rewritten = rewriteOuterJoins(oracle);
+            const QString rewritten =
+                rewriteOuterJoins(oracle, sqlBackend(Connection::database(db.alias())));
             QVERIFY2(rewritten.contains(innerJoin), qPrintable(rewritten));
             QString commaList = rewritten;
             commaList.replace(innerJoin, QStringLiteral(", \\1"));

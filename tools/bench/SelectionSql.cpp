@@ -41,7 +41,10 @@ int main(int argc, char *argv[])
                "--activity 0|1|2\n";
         return 2;
     }
-    QString statement = rewriteOuterJoins(SelectionStatements::selection(Activity(activity), 0));
+    // The statement holds no comments or literals that SQLite and PostgreSQL read
+    // differently, so either shell runs the same text.
+    QString statement =
+        rewriteOuterJoins(SelectionStatements::selection(Activity(activity), 0), SqlBackend::Other);
     statement.replace(QStringLiteral(":DATUM1"), from).replace(QStringLiteral(":DATUM2"), to);
     QTextStream(stdout) << statement << '\n';
     return 0;
