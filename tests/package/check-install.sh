@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build tree into a staging directory, as the Debian package does, and
-# checks what was installed: every file in its place, the desktop entry, the
-# AppStream metainfo and the systemd units by their validators, the manuals by
-# man's own warnings, every option and exit status of --help in the manual, and
-# the period that the month-start run asks for.
+# checks what was installed: every file in its place; the desktop entry, the
+# AppStream metainfo, the systemd units and the account's sysusers file by their
+# validators; the manuals by man's own warnings; every option and exit status of
+# --help in the manual; and the period that the month-start run asks for.
 #
 #   check-install.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -60,6 +60,14 @@ quiet systemd-analyze verify --man=no --root="$stage" "$units/prenosgk-transfer@
     "$units/prenosgk-transfer@0.timer" "$units/prenosgk-deliver@17.service"
 grep -q '^LoadCredential=password:' "$units/prenosgk-transfer@.service" ||
     fail "the transfer service takes no password credential"
+
+# The services' account, as the package's installation creates it.
+mkdir "$stage/etc"
+systemd-sysusers --root="$stage" "$root/lib/sysusers.d/prenosgk.conf" >/dev/null 2>&1 ||
+    fail "systemd-sysusers refuses prenosgk.conf"
+grep -q '^prenosgk:x:[0-9]*:[0-9]*:[^:]*:/var/lib/prenosgk:/usr/sbin/nologin$' "$stage/etc/passwd" ||
+    fail "no account prenosgk without login at home in /var/lib/prenosgk"
+grep -q '^prenosgk:' "$stage/etc/group" || fail "no group prenosgk"
 
 # The manuals: man's warnings, the version, and what --help says.
 render() { MANWIDTH=100 man --warnings -l "$1" 2>"$stage.warnings"; }
