@@ -6,9 +6,13 @@
 #include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
+#include "db/Query.h"
+#include "transfer/BookingColumns.h"
 #include "transfer/SelectionStatements.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace {
 
@@ -19,6 +23,53 @@ void saveStatement(const QString &statement, const QString &copy)
         throw AppError(QStringLiteral("%1: %2").arg(file.fileName(), reason));
     if (file.write(CodePage::encode(statement) + "\r\n") < 0 || !file.flush())
         throw AppError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+}
+
+// What is wrong with the first unusable amount of the booking.
+QString amountProblem(const Query &booking)
+{
+    for (const QString *column : {&BookingColumns::BZNESEK, &BookingColumns::DZNESEK,
+                                  &BookingColumns::BZNESEKSIT, &BookingColumns::DZNESEKSIT}) {
+        if (booking.isNull(*column))
+            continue;
+        const QVariant value = booking.value(*column);
+        bool read = false;
+        const double amount = value.toDouble(&read);
+        const bool number = read && std::isfinite(amount);
+        if (number && std::fabs(amount) <= SelectionStatements::unusableAmount)
+            continue;
+        return QStringLiteral("Knjižba CTRL=%1 ima v stolpcu %2 znesek %3, ki %4. Prenos se "
+                              "ustavi in ničesar ne zapiše ne označi; popravite znesek v bazi.")
+            .arg(booking.asString(QStringLiteral("CTRL")), *column, value.toString(),
+                 number ? QStringLiteral("je prevelik") : QStringLiteral("ni število"));
+    }
+    return QString();
+}
+
+// A booking whose amount is no number (a NUMERIC or floating-point column may hold
+// NaN or infinity) stops the run before it writes or stamps anything, and the user
+// learns which booking and which column to correct; the run would otherwise stop
+// halfway through its file at a sum it cannot make.
+void checkAmounts(TDM &dm, UserInterface &ui, const TransferScope &scope)
+{
+    Query &q = dm.Q2;
+    BookingSelection::putForward(
+        q, SelectionStatements::bookingsWithUnusableAmounts(scope.activity, scope.repeatNumber),
+        scope);
+    QString problem;
+    try {
+        q.open();
+        if (!q.eof())
+            problem = amountProblem(q);
+        q.close();
+    } catch (const AppError &) {
+        ui.hideProgress();
+        ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
+        ui.showMessage(q.sql());
+        throw;
+    }
+    if (!problem.isEmpty())
+        throw AppError(problem);
 }
 
 } // namespace
@@ -84,6 +135,7 @@ void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope, const QStri
     putForward(q, SelectionStatements::selection(scope.activity, scope.repeatNumber), scope);
     // Saved before it runs, so that the copy also shows a statement that fails.
     read(dm, ui, [&] { saveStatement(q.sql(), statementCopy); });
+    checkAmounts(dm, ui, scope);
 }
 
 qint64 countRows(TDM &dm, UserInterface &ui)
