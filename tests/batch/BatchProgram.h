@@ -44,8 +44,30 @@ struct BatchProgram
     static BatchProgram run(const QStringList &arguments, const QString &workingDirectory,
                             const QString &password = QString())
     {
+        return start(QStringLiteral(PRENOSGK_EXECUTABLE), arguments, workingDirectory, password);
+    }
+
+    // The same, as another user (and its group, with no further groups) than the
+    // test's: root reads any file whatever its mode.
+    static BatchProgram runAsUser(uint id, const QStringList &arguments,
+                                  const QString &workingDirectory)
+    {
+        const QString user = QString::number(id);
+        return start(QStringLiteral("setpriv"),
+                     QStringList{QStringLiteral("--reuid=") + user,
+                                 QStringLiteral("--regid=") + user,
+                                 QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                 QStringLiteral(PRENOSGK_EXECUTABLE)} +
+                         arguments,
+                     workingDirectory, QString());
+    }
+
+private:
+    static BatchProgram start(const QString &program, const QStringList &arguments,
+                              const QString &workingDirectory, const QString &password)
+    {
         QProcess process;
-        process.setProgram(QStringLiteral(PRENOSGK_EXECUTABLE));
+        process.setProgram(program);
         process.setArguments(arguments);
         process.setWorkingDirectory(workingDirectory);
         process.setProcessEnvironment(environment(password));
