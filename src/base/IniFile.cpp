@@ -133,7 +133,8 @@ void IniFile::addLine(const QString &line, int number, QString &section)
         trimmed.startsWith(QLatin1Char('#')))
         return;
     const auto refuse = [&](const QString &what) {
-        throw AppError(QStringLiteral("%1, vrstica %2: %3").arg(m_name).arg(number).arg(what));
+        throw AppError(
+            QStringLiteral("%1, vrstica %2: %3").arg(m_name, QString::number(number), what));
     };
     if (trimmed.startsWith(QLatin1Char('['))) {
         const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
@@ -202,11 +203,10 @@ std::optional<qint64> IniFile::number(const QString &section, const QString &key
     bool ok = false;
     const qint64 number = text->toLongLong(&ok);
     if (!ok || number < minimum || number > maximum)
-        throw AppError(problem(section, key,
-                               QStringLiteral("vrednost %1 ni celo število od %2 do %3.")
-                                   .arg(*text)
-                                   .arg(minimum)
-                                   .arg(maximum)));
+        throw AppError(
+            problem(section, key,
+                    QStringLiteral("vrednost %1 ni celo število od %2 do %3.")
+                        .arg(*text, QString::number(minimum), QString::number(maximum))));
     return number;
 }
 

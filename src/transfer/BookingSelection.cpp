@@ -46,32 +46,6 @@ QString amountProblem(const Query &booking)
     return QString();
 }
 
-// A booking whose amount is no number (a NUMERIC or floating-point column may hold
-// NaN or infinity) stops the run before it writes or stamps anything, and the user
-// learns which booking and which column to correct; the run would otherwise stop
-// halfway through its file at a sum it cannot make.
-void checkAmounts(TDM &dm, UserInterface &ui, const TransferScope &scope)
-{
-    Query &q = dm.Q2;
-    BookingSelection::putForward(
-        q, SelectionStatements::bookingsWithUnusableAmounts(scope.activity, scope.repeatNumber),
-        scope);
-    QString problem;
-    try {
-        q.open();
-        if (!q.eof())
-            problem = amountProblem(q);
-        q.close();
-    } catch (const AppError &) {
-        ui.hideProgress();
-        ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
-        ui.showMessage(q.sql());
-        throw;
-    }
-    if (!problem.isEmpty())
-        throw AppError(problem);
-}
-
 } // namespace
 
 namespace BookingSelection {
@@ -125,6 +99,32 @@ void read(TDM &dm, UserInterface &ui, const std::function<void()> &step)
         throw;
     }
 }
+
+namespace {
+
+// A booking whose amount is no number (a NUMERIC or floating-point column may hold
+// NaN or infinity) stops the run before it writes or stamps anything, and the user
+// learns which booking and which column to correct; the run would otherwise stop
+// halfway through its file at a sum it cannot make. The statement is the
+// selection's own over the same tables: when it fails, the user sees the selection.
+void checkAmounts(TDM &dm, UserInterface &ui, const TransferScope &scope)
+{
+    Query &q = dm.Q2;
+    putForward(q,
+               SelectionStatements::bookingsWithUnusableAmounts(scope.activity, scope.repeatNumber),
+               scope);
+    QString problem;
+    read(dm, ui, [&] {
+        q.open();
+        if (!q.eof())
+            problem = amountProblem(q);
+        q.close();
+    });
+    if (!problem.isEmpty())
+        throw AppError(problem);
+}
+
+} // namespace
 
 void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope, const QString &statementCopy)
 {
