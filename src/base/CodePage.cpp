@@ -26,6 +26,16 @@ struct CodePageTable
 
 CodePageTable cached;
 
+// The C1 controls (U+0080 to U+009F) are no characters of an ANSI code page: Qt's
+// converters give them the bytes a Windows code page leaves undefined (in
+// windows-1250 0x81, 0x83, 0x88, 0x90 and 0x98), which no reader of the file can
+// take for anything. The table leaves them out, so they are written as "?" like any
+// other character the code page lacks.
+bool isC1Control(QChar c)
+{
+    return c.unicode() >= 0x80 && c.unicode() <= 0x9F;
+}
+
 // Builds the table when the code page is one of one byte a character: it has no
 // character of several bytes (a CJK ideograph, which every such code page holds),
 // and every byte it defines reads as one character that writes back as that byte.
@@ -40,7 +50,8 @@ void buildTable(CodePageTable &table)
         const char raw = char(byte);
         QStringDecoder decoder(table.name.constData(), QStringConverter::Flag::Stateless);
         const QString text = decoder.decode(QByteArrayView(&raw, 1));
-        if (decoder.hasError() || text == QChar(QChar::ReplacementCharacter))
+        if (decoder.hasError() || text == QChar(QChar::ReplacementCharacter) ||
+            (text.size() == 1 && isC1Control(text.at(0))))
             continue; // a byte the code page leaves undefined
         QStringEncoder encoder(table.name.constData(), QStringConverter::Flag::Stateless);
         if (text.size() != 1 || encoder.encode(text) != QByteArray(1, raw) || encoder.hasError()) {

@@ -1,17 +1,27 @@
 #include "base/ProgramSettings.h"
 
+#include "base/AppError.h"
+#include "base/IniFile.h"
 #include "base/ProgramDirectory.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QRegularExpression>
 
 namespace {
 
-QString value(const char *key, const QString &fallback)
+IniFile settingsFile()
 {
-    const QSettings settings(ProgramSettings::fileName(), QSettings::IniFormat);
-    return settings.value(QLatin1String(key), fallback).toString();
+    return IniFile::read(ProgramSettings::fileName());
+}
+
+// A text setting: the default when the key is not there; a key written with
+// nothing after "=" is refused, so that no setting silently becomes empty.
+QString text(const char *section, const char *key, const QString &fallback)
+{
+    return settingsFile()
+        .nonEmptyValue(QLatin1String(section), QLatin1String(key))
+        .value_or(fallback);
 }
 
 } // namespace
@@ -23,23 +33,39 @@ QString fileName()
     return programFile(QStringLiteral("prenosgk.ini"));
 }
 
-QString defaultAlias()
+void check()
 {
-    return value("login/alias", QStringLiteral("LB"));
+    defaultAlias();
+    defaultUser();
+    passwordExposed();
+    codePage();
+    archiveDirectory();
+    lockWaitSeconds();
+    deliveryKey();
+    accessCodeSha256();
+    deliveryEncryption();
 }
 
+QString defaultAlias()
+{
+    return text("login", "alias", QStringLiteral("LB"));
+}
+
+// The user and the password are taken as written, an empty one included.
 QString defaultUser()
 {
-    return value("login/user", QStringLiteral("morvantile"));
+    return settingsFile()
+        .value(QStringLiteral("login"), QStringLiteral("user"))
+        .value_or(QStringLiteral("morvantile"));
 }
 
 std::optional<QString> password()
 {
-    const QSettings settings(fileName(), QSettings::IniFormat);
-    const QVariant value = settings.value(QStringLiteral("login/password"));
-    if (!value.isValid() || passwordExposed())
+    const std::optional<QString> value =
+        settingsFile().value(QStringLiteral("login"), QStringLiteral("password"));
+    if (!value || passwordExposed())
         return std::nullopt;
-    return value.toString();
+    return value;
 }
 
 QString defaultPassword()
@@ -49,8 +75,7 @@ QString defaultPassword()
 
 bool passwordExposed()
 {
-    const QSettings settings(fileName(), QSettings::IniFormat);
-    return settings.contains(QStringLiteral("login/password")) &&
+    return settingsFile().value(QStringLiteral("login"), QStringLiteral("password")) &&
            (QFile::permissions(fileName()) & (QFile::ReadGroup | QFile::ReadOther));
 }
 
@@ -64,39 +89,52 @@ QString exposedPasswordMessage()
 
 QByteArray codePage()
 {
-    return value("files/codepage", QStringLiteral("windows-1250")).toLatin1();
+    return text("files", "codepage", QStringLiteral("windows-1250")).toLatin1();
 }
 
 QString archiveDirectory()
 {
-    const QString directory = value("files/archive", QStringLiteral("arhiv"));
+    const QString directory = text("files", "archive", QStringLiteral("arhiv"));
     const QString path = QDir::isRelativePath(directory) ? programFile(directory) : directory;
     return QDir::cleanPath(path) + QLatin1Char('/');
 }
 
 int lockWaitSeconds()
 {
-    bool ok = false;
-    const int seconds = value("database/lockwait", QStringLiteral("30")).toInt(&ok);
-    return ok && seconds >= 1 ? seconds : 30;
+    return int(settingsFile()
+                   .number(QStringLiteral("database"), QStringLiteral("lockwait"), 1, 86400)
+                   .value_or(30));
 }
 
 QString deliveryKey()
 {
-    return value("delivery/key", QStringLiteral("sova"));
+    // An empty key would leave the delivery settings, password included, unscrambled.
+    return text("delivery", "key", QStringLiteral("sova"));
 }
 
 QByteArray accessCodeSha256()
 {
+    const IniFile settings = settingsFile();
+    const QString section = QStringLiteral("delivery");
+    const QString key = QStringLiteral("accesscode");
     // SHA-256 of the factory access code.
-    return value("delivery/accesscode",
-                 QStringLiteral("0e4c2cd3ef4968d70c3487c7581e8fc7f8a8ec86bbd0155716aef85b08735d34"))
-        .toLatin1();
+    const QString hex =
+        settings.nonEmptyValue(section, key)
+            .value_or(
+                QStringLiteral("0e4c2cd3ef4968d70c3487c7581e8fc7f8a8ec86bbd0155716aef85b08735d34"));
+    static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    if (!sha256.match(hex).hasMatch())
+        throw AppError(settings.problem(section, key,
+                                        QStringLiteral("vrednost mora biti SHA-256 kode za "
+                                                       "dostop, 64 šestnajstiških števk.")));
+    return hex.toLatin1();
 }
 
 QString deliveryEncryption()
 {
-    return value("delivery/encryption", QStringLiteral("desired"));
+    return settingsFile()
+        .value(QStringLiteral("delivery"), QStringLiteral("encryption"))
+        .value_or(QStringLiteral("desired"));
 }
 
 } // namespace ProgramSettings

@@ -5,8 +5,11 @@
 
 #include <optional>
 
-// Settings of a workstation, in "prenosgk.ini" (Qt INI format) in the program's
-// directory. Every key is optional; a missing file or key gives the default.
+// Settings of a workstation, in "prenosgk.ini" in the program's directory, read as
+// IniFile reads it. Every key is optional; a missing file or key gives the default.
+// A value the program cannot take (see IniFile; an empty one where a setting cannot
+// be empty, a number out of range) throws AppError naming the file, the section and
+// the key: nothing falls back to a default the file did not ask for.
 // A password in a file that users other than its owner can read is as good as
 // known: it is not used (passwordExposed).
 //
@@ -20,6 +23,11 @@
 namespace ProgramSettings {
 
 QString fileName();
+
+// Reads every setting, so that a value the program cannot take stops a session at
+// its start, before anything is read from the database or written, and not halfway
+// through a run. Throws AppError for the first such value.
+void check();
 
 QString defaultAlias();
 QString defaultUser();
@@ -41,7 +49,7 @@ QByteArray codePage();
 QString archiveDirectory();
 
 // How long a run waits for bookings another session of the database holds locked
-// before it gives up: 30 seconds unless set, never less than one.
+// before it gives up: 30 seconds unless set, from one second to a day.
 int lockWaitSeconds();
 
 QString deliveryKey();

@@ -1,76 +1,74 @@
 #include "db/AliasConfig.h"
 
 #include "base/AppError.h"
+#include "base/IniFile.h"
 #include "base/ProgramDirectory.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace {
 
-AliasConfig::Driver parseDriver(const QString &alias, const QString &text)
+AliasConfig::Driver parseDriver(const IniFile &file, const QString &alias)
 {
-    const QString name = text.trimmed().toLower();
+    const QString key = QStringLiteral("driver");
+    const QString name = file.value(alias, key).value_or(QString()).toLower();
     if (name.isEmpty() || name == QLatin1String("sqlite"))
         return AliasConfig::Driver::Sqlite;
     if (name == QLatin1String("postgresql"))
         return AliasConfig::Driver::Postgresql;
     if (name == QLatin1String("odbc"))
         return AliasConfig::Driver::Odbc;
-    throw AppError(
-        QStringLiteral("aliases.ini: alias %1 names the unknown driver \"%2\"").arg(alias, text));
+    throw AppError(file.problem(alias, key,
+                                QStringLiteral("gonilnika \"%1\" ne poznam; zapišite sqlite, "
+                                               "postgresql ali odbc.")
+                                    .arg(name)));
 }
 
-Dialect parseDialect(const QString &alias, const QString &text, AliasConfig::Driver driver)
+Dialect parseDialect(const IniFile &file, const QString &alias, AliasConfig::Driver driver)
 {
-    const QString name = text.trimmed().toLower();
+    const QString key = QStringLiteral("dialect");
+    const QString name = file.value(alias, key).value_or(QString()).toLower();
     if (name.isEmpty())
         return driver == AliasConfig::Driver::Odbc ? Dialect::Oracle : Dialect::Ansi;
     if (name == QLatin1String("oracle"))
         return Dialect::Oracle;
     if (name == QLatin1String("ansi"))
         return Dialect::Ansi;
-    throw AppError(
-        QStringLiteral("aliases.ini: alias %1 names the unknown dialect \"%2\"").arg(alias, text));
+    throw AppError(file.problem(
+        alias, key,
+        QStringLiteral("narečja \"%1\" ne poznam; zapišite oracle ali ansi.").arg(name)));
 }
 
-// QSettings reads group names case-sensitively; aliases are matched without regard to case.
-QString sectionOf(const QSettings &settings, const QString &alias)
+// A section names its database: without one the alias would lead to whatever
+// database an empty name opens.
+QString databaseOf(const IniFile &file, const QString &alias)
 {
-    const QStringList groups = settings.childGroups();
-    for (const QString &group : groups)
-        if (group.compare(alias, Qt::CaseInsensitive) == 0)
-            return group;
-    return {};
+    const QString key = QStringLiteral("database");
+    const QString database = file.value(alias, key).value_or(QString());
+    if (database.isEmpty())
+        throw AppError(file.problem(alias, key,
+                                    QStringLiteral("razdelek ne imenuje baze; zapišite "
+                                                   "database=ime baze ali datoteke.")));
+    return database;
 }
 
 } // namespace
 
 AliasConfig AliasConfig::forAlias(const QString &alias)
 {
-    QSettings settings(programFile(QStringLiteral("aliases.ini")), QSettings::IniFormat);
-    if (settings.status() == QSettings::FormatError)
-        throw AppError(QStringLiteral("aliases.ini cannot be read: it is not a valid INI file"));
-
+    const IniFile file = IniFile::read(programFile(QStringLiteral("aliases.ini")));
     AliasConfig config;
-    const QString section = sectionOf(settings, alias);
-    if (section.isEmpty()) {
+    if (!file.hasSection(alias)) {
         config.database = programFile(alias + QStringLiteral(".sqlite"));
         return config;
     }
-    settings.beginGroup(section);
-    config.driver = parseDriver(alias, settings.value(QStringLiteral("driver")).toString());
-    config.database = settings.value(QStringLiteral("database")).toString();
-    config.host = settings.value(QStringLiteral("host")).toString();
-    config.port = settings.value(QStringLiteral("port"), 0).toInt();
-    config.dialect =
-        parseDialect(alias, settings.value(QStringLiteral("dialect")).toString(), config.driver);
-    if (config.driver == Driver::Sqlite) {
-        if (config.database.isEmpty())
-            config.database = alias + QStringLiteral(".sqlite");
-        if (QDir::isRelativePath(config.database))
-            config.database = programFile(config.database);
-    }
+    config.driver = parseDriver(file, alias);
+    config.database = databaseOf(file, alias);
+    config.host = file.value(alias, QStringLiteral("host")).value_or(QString());
+    config.port = int(file.number(alias, QStringLiteral("port"), 1, 65535).value_or(0));
+    config.dialect = parseDialect(file, alias, config.driver);
+    if (config.driver == Driver::Sqlite && QDir::isRelativePath(config.database))
+        config.database = programFile(config.database);
     return config;
 }
 

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// Where an alias leads: one section of "aliases.ini" in the program's directory.
+// Where an alias leads: one section of "aliases.ini" in the program's directory,
+// read as IniFile reads it.
 //
 //   [LB]
 //   driver=postgresql        ; sqlite (default), postgresql or odbc
@@ -12,10 +13,12 @@
 //                            ; PostgreSQL database, or ODBC data source / connection string
 //   host=db.example          ; server of PostgreSQL
 //   port=5432
-//   dialect=ansi             ; oracle or ansi; default ansi for sqlite and postgresql, oracle for
-//   odbc
+//   dialect=ansi             ; oracle or ansi; default ansi for sqlite and postgresql,
+//                            ; oracle for odbc
 //
-// An alias without a section is the SQLite file ALIAS.sqlite in the program's directory.
+// An alias without a section is the SQLite file ALIAS.sqlite in the program's
+// directory. A section names its database; an aliases.ini that is there but cannot
+// be read leads nowhere.
 struct AliasConfig
 {
     enum class Driver
@@ -31,8 +34,9 @@ struct AliasConfig
     int port = 0;
     Dialect dialect = Dialect::Ansi;
 
-    // Reads the alias's section; throws AppError for a section that names an unknown
-    // driver or dialect.
+    // Reads the alias's section; throws AppError, naming the file and the reason, for
+    // an aliases.ini that cannot be read and for a section that names no database,
+    // an unknown driver or dialect, a port out of range or a value IniFile refuses.
     static AliasConfig forAlias(const QString &alias);
 
     // The Qt SQL driver name ("QSQLITE", "QPSQL", "QODBC").

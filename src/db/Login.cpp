@@ -11,6 +11,7 @@ namespace Login {
 
 LoginValues loginValues(const QStringList &parameters)
 {
+    ProgramSettings::check();
     LoginValues values{ProgramSettings::defaultAlias(), ProgramSettings::defaultUser(),
                        ProgramSettings::defaultPassword()};
     if (parameters.size() >= 1)

@@ -19,7 +19,8 @@ struct LoginValues
 };
 
 // The workstation's default login values, each replaced by the command-line
-// parameter in its place when one is given.
+// parameter in its place when one is given. Every workstation setting is read
+// first: one the program cannot take throws AppError (ProgramSettings::check).
 LoginValues loginValues(const QStringList &parameters);
 
 // Tells the user when the workstation settings hold a password that other users

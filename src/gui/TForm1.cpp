@@ -115,7 +115,12 @@ void TForm1::startUp()
     repaint();
     m_ui->processPendingMessages();
 
-    logIn();
+    // A workstation setting the program cannot take leaves it without a login: the
+    // user is told why and the program ends, as without a connection.
+    if (!guarded(*m_ui, [this] { logIn(); })) {
+        emit endRequested();
+        return;
+    }
     m_ui->processPendingMessages();
     if (!openConnection())
         return;

@@ -6,10 +6,14 @@
 #include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
+#include "db/Query.h"
+#include "transfer/BookingColumns.h"
 #include "transfer/SelectionStatements.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 
@@ -22,6 +26,27 @@ void saveStatement(const QString &statement, const QString &copy)
     if (!reason.isEmpty())
         throw AppError(QStringLiteral("Ne morem shraniti stavka izbire v datoteko %1: %2")
                            .arg(QFileInfo(copy).absoluteFilePath(), reason));
+}
+
+// What is wrong with the first unusable amount of the booking.
+QString amountProblem(const Query &booking)
+{
+    for (const QString *column : {&BookingColumns::BZNESEK, &BookingColumns::DZNESEK,
+                                  &BookingColumns::BZNESEKSIT, &BookingColumns::DZNESEKSIT}) {
+        if (booking.isNull(*column))
+            continue;
+        const QVariant value = booking.value(*column);
+        bool read = false;
+        const double amount = value.toDouble(&read);
+        const bool number = read && std::isfinite(amount);
+        if (number && std::fabs(amount) <= SelectionStatements::unusableAmount)
+            continue;
+        return QStringLiteral("Knjižba CTRL=%1 ima v stolpcu %2 znesek %3, ki %4. Prenos se "
+                              "ustavi in ničesar ne zapiše ne označi; popravite znesek v bazi.")
+            .arg(booking.asString(QStringLiteral("CTRL")), *column, value.toString(),
+                 number ? QStringLiteral("je prevelik") : QStringLiteral("ni število"));
+    }
+    return QString();
 }
 
 } // namespace
@@ -78,6 +103,32 @@ void read(TDM &dm, UserInterface &ui, const std::function<void()> &step)
     }
 }
 
+namespace {
+
+// A booking whose amount is no number (a NUMERIC or floating-point column may hold
+// NaN or infinity) stops the run before it writes or stamps anything, and the user
+// learns which booking and which column to correct; the run would otherwise stop
+// halfway through its file at a sum it cannot make. The statement is the
+// selection's own over the same tables: when it fails, the user sees the selection.
+void checkAmounts(TDM &dm, UserInterface &ui, const TransferScope &scope)
+{
+    Query &q = dm.Q2;
+    putForward(q,
+               SelectionStatements::bookingsWithUnusableAmounts(scope.activity, scope.repeatNumber),
+               scope);
+    QString problem;
+    read(dm, ui, [&] {
+        q.open();
+        if (!q.eof())
+            problem = amountProblem(q);
+        q.close();
+    });
+    if (!problem.isEmpty())
+        throw AppError(problem);
+}
+
+} // namespace
+
 void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope, const QString &statementCopy)
 {
     ui.showStatus(QStringLiteral("Poteka zbiranje ustreznih podatkov ..."));
@@ -87,6 +138,7 @@ void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope, const QStri
     putForward(q, SelectionStatements::selection(scope.activity, scope.repeatNumber), scope);
     // Saved before it runs, so that the copy also shows a statement that fails.
     saveStatement(q.sql(), statementCopy);
+    checkAmounts(dm, ui, scope);
 }
 
 qint64 countRows(TDM &dm, UserInterface &ui)

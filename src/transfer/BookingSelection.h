@@ -39,7 +39,9 @@ void putForward(Query &q, const QString &statement, const TransferScope &scope);
 
 // Puts the run's selection into Q1 and leaves a copy of its statement in the file
 // (a trial's goes to its own directory). Throws AppError, naming the copy's file,
-// when the copy cannot be written.
+// when the copy cannot be written. A booking of the selection whose amount is no
+// number (NaN, infinity) or beyond 10^18 throws AppError naming the booking (CTRL)
+// and the column, on Q2.
 void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope,
              const QString &statementCopy = savedStatementFile());
 

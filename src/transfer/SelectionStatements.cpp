@@ -206,6 +206,17 @@ QString untransferredBookings(Activity activity)
            QStringLiteral(" ORDER BY K.CTRL");
 }
 
+QString bookingsWithUnusableAmounts(Activity activity, int repeatNumber)
+{
+    QStringList beyond;
+    for (const char *column : {"BZNESEK", "DZNESEK", "BZNESEKSIT", "DZNESEKSIT"})
+        beyond << QStringLiteral("K.%1 > 1E18 OR K.%1 < -1E18").arg(QLatin1String(column));
+    return QStringLiteral("SELECT K.CTRL CTRL, K.BZNESEK BZNESEK, K.DZNESEK DZNESEK, "
+                          "K.BZNESEKSIT BZNESEKSIT, K.DZNESEKSIT DZNESEKSIT") +
+           fromAndConditions(activity, accountInChart, repeatNumber) + QStringLiteral(" AND (") +
+           beyond.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY K.CTRL");
+}
+
 QStringList groupingColumnNames()
 {
     QStringList names;

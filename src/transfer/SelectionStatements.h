@@ -39,6 +39,15 @@ QString postRunListing(Activity activity, int repeatNumber);
 // other grouping columns DATUMV, OZNAKA, STRAN, VALUTA and ORGKRT.
 QString untransferredBookings(Activity activity);
 
+// The bookings of the run's selection (one row a booking, in key order: CTRL and the
+// four amounts BZNESEK, DZNESEK, BZNESEKSIT and DZNESEKSIT) with an amount that is
+// no number or beyond any amount a file can carry: NaN, which sorts above every
+// number, infinity, and any amount beyond 10^18.
+QString bookingsWithUnusableAmounts(Activity activity, int repeatNumber);
+
+// The bound of bookingsWithUnusableAmounts(): within every back end's numbers.
+inline constexpr double unusableAmount = 1e18;
+
 // The names under which untransferredBookings() gives the columns whose values
 // make one line of a grouped activity's file.
 QStringList groupingColumnNames();

@@ -67,4 +67,16 @@ struct BatchProgram
         result.output = QString::fromUtf8(process.readAllStandardOutput());
         return result;
     }
+
+    // The same, as another user (and its group, with no further groups) than the
+    // test's: root reads any file whatever its mode.
+    static BatchProgram runAsUser(uint id, const QStringList &arguments,
+                                  const QString &workingDirectory)
+    {
+        const QString user = QString::number(id);
+        return run(arguments, workingDirectory, QString(),
+                   {QStringLiteral("setpriv"), QStringLiteral("--reuid=") + user,
+                    QStringLiteral("--regid=") + user, QStringLiteral("--clear-groups"),
+                    QStringLiteral("--")});
+    }
 };

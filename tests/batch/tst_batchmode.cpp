@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,9 @@ private slots:
     void workstationPasswordThatOthersCanReadIsIgnored();
     void trialChangesNothingButItsDirectory_data() { TestDatabase::backendRows(); }
     void trialChangesNothingButItsDirectory();
+    void badSettingEndsTheRunBeforeAnything_data();
+    void badSettingEndsTheRunBeforeAnything();
+    void unreadableAliasesIniIsAFailedLogin();
     void trialIntoAWrongDirectoryStops_data();
     void trialIntoAWrongDirectoryStops();
     void nothingPlantedAtTheOutputNameIsTouched_data();
@@ -101,6 +105,19 @@ int registryRows(const TestDatabase &db)
 
 const QString january1 = u"2019-01-01"_s;
 const QString january31 = u"2019-01-31"_s;
+
+// Gives the key of the test database's alias this line in aliases.ini.
+void setAliasLine(const TestDatabase &db, const QString &key, const QString &line)
+{
+    const QString path = db.home() + u"aliases.ini"_s;
+    QString text = QString::fromUtf8(fileContent(path));
+    const QRegularExpression written(u"^"_s + key + u"=.*$"_s, QRegularExpression::MultilineOption);
+    if (text.contains(written))
+        text.replace(written, line);
+    else
+        text += u"\n"_s + line + u"\n"_s;
+    writeFile(path, text.toUtf8());
+}
 
 // What "Konec" leaves in the settings file after a session with a run.
 const QString outputDirectoryAfterARun = u"transfer/expected/after-a-run/PRENOSGKNOV.INI"_s;
@@ -677,6 +694,93 @@ void tst_BatchMode::trialChangesNothingButItsDirectory()
         QVERIFY2(run.errorLines.contains(line), qPrintable(run.errorLines.join(u'\n')));
     QCOMPARE(run.currencyLines(), (QStringList{u"SKUPAJ\t840\t0.00\t20.00\t0.00\t20.00\tNE"_s,
                                                u"SKUPAJ\t978\t100.50\t0.00\t100.50\t0.00\tNE"_s}));
+}
+
+void tst_BatchMode::badSettingEndsTheRunBeforeAnything_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("messages");
+    const QString noLogin = u"Prijava v bazo z aliasom LB ni uspela!"_s;
+    for (const QString &backend : TestDatabase::backends()) {
+        const QByteArray name = backend.toUtf8();
+        QTest::addRow("%s: a comma in the database", name.constData())
+            << backend << u"aliases.ini"_s << u"database=backoffice, 2019"_s
+            << QStringList{noLogin, u"aliases.ini, razdelek [LB], ključ database: vrednost z "
+                                    "vejico zapišite v narekovajih: database=\"...\""_s};
+        QTest::addRow("%s: a port that would wrap", name.constData())
+            << backend << u"aliases.ini"_s << u"port=4294972728"_s
+            << QStringList{noLogin, u"aliases.ini, razdelek [LB], ključ port: vrednost "
+                                    "4294972728 ni celo število od 1 do 65535."_s};
+        QTest::addRow("%s: a comma in the password", name.constData())
+            << backend << u"prenosgk.ini"_s << u"[login]\npassword=se,cret"_s
+            << QStringList{u"prenosgk.ini, razdelek [login], ključ password: vrednost z vejico "
+                           "zapišite v narekovajih: password=\"...\""_s};
+        QTest::addRow("%s: a comma in the delivery key", name.constData())
+            << backend << u"prenosgk.ini"_s << u"[delivery]\nkey=so,va"_s
+            << QStringList{u"prenosgk.ini, razdelek [delivery], ključ key: vrednost z vejico "
+                           "zapišite v narekovajih: key=\"...\""_s};
+        QTest::addRow("%s: an empty delivery key", name.constData())
+            << backend << u"prenosgk.ini"_s << u"[delivery]\nkey=   ; none"_s
+            << QStringList{u"prenosgk.ini, razdelek [delivery], ključ key: vrednost je prazna; "
+                           "ključ izpustite ali mu zapišite vrednost."_s};
+    }
+}
+
+// A value the program cannot take ends the run with its message before anything is
+// stamped or written, and the batch fails.
+void tst_BatchMode::badSettingEndsTheRunBeforeAnything()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    QFETCH(QStringList, messages);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    if (file == u"aliases.ini"_s)
+        setAliasLine(db, line.section(QLatin1Char('='), 0, 0), line);
+    else
+        QVERIFY(ModedFile::write(db.home() + file, line.toUtf8() + '\n', 0600));
+
+    const BatchProgram run = transfer(db, {u"--activity"_s, u"2"_s});
+    QCOMPARE(run.errorLines, messages);
+    QCOMPARE(run.exitCode, int(BatchStatus::Failed));
+    QVERIFY(!QFile::exists(workFile(u"KOMISIJA400.TXT"_s)));
+    QVERIFY(!QFile::exists(workFile(u"NAPAKE.TXT"_s)));
+    QVERIFY(!QFile::exists(db.home() + u"PRENOSGKNOV.INI"_s));
+    QVERIFY(registryRows(db) <= 0);
+    QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
+}
+
+// An aliases.ini that the user running the program may not read leads to no
+// database, not to the SQLite file named like the alias beside it.
+void tst_BatchMode::unreadableAliasesIniIsAFailedLogin()
+{
+    TestDatabase db(u"sqlite"_s);
+    addSmallBackOffice(db);
+    const QString aliases = db.home() + u"aliases.ini"_s;
+    const QString other = db.home() + u"LB.sqlite"_s;
+    QVERIFY(QFile::copy(db.home() + u"backoffice.sqlite"_s, other));
+    QVERIFY(ModedFile::setMode(other, 0666));
+    QVERIFY(ModedFile::setMode(db.home(), 0755));
+    QVERIFY(ModedFile::setMode(m_state->work(), 0777));
+    QVERIFY(ModedFile::setMode(aliases, 0000));
+    const QByteArray before = fileContent(other);
+
+    const TestDatabase::Server server = TestDatabase::postgresServer();
+    const BatchProgram run =
+        BatchProgram::runAsUser(65534,
+                                {db.alias(), server.user, u"x"_s, u"--transfer"_s, u"--from"_s,
+                                 january1, u"--to"_s, january31, u"--activity"_s, u"0"_s},
+                                m_state->work());
+    QCOMPARE(run.exitCode, int(BatchStatus::Failed));
+    QCOMPARE(run.errorLines.value(run.errorLines.size() - 2),
+             u"Prijava v bazo z aliasom LB ni uspela!"_s);
+    QCOMPARE(run.errorLines.last(),
+             u"Datoteke %1 ne morem brati: Permission denied"_s.arg(aliases));
+    QCOMPARE(fileContent(other), before);
+    QVERIFY(QDir(m_state->work()).isEmpty());
 }
 
 void tst_BatchMode::trialIntoAWrongDirectoryStops_data()

@@ -336,8 +336,11 @@ void tst_CommandLine::batchPassword()
 
     QTemporaryDir home;
     qputenv("PRENOSGK_HOME", home.path().toUtf8());
-    QSettings(home.filePath(u"aliases.ini"_s), QSettings::IniFormat)
-        .setValue(u"PG/driver"_s, u"postgresql"_s);
+    {
+        QSettings aliases(home.filePath(u"aliases.ini"_s), QSettings::IniFormat);
+        aliases.setValue(u"PG/driver"_s, u"postgresql"_s);
+        aliases.setValue(u"PG/database"_s, u"backoffice"_s);
+    }
     if (workstation.isValid())
         QVERIFY(ModedFile::writeIni(home.filePath(u"prenosgk.ini"_s),
                                     {{u"login/password"_s, workstation}}, 0600));

@@ -108,11 +108,13 @@ void tst_Connection::failuresCarryTheDriversText_data()
     QTest::newRow("unreachable server")
         << closedPort << server.password << QStringLiteral("connect");
     QTest::newRow("unknown driver")
-        << QVariantMap{{QStringLiteral("driver"), QStringLiteral("oracle")}} << QString()
-        << QStringLiteral("unknown driver \"oracle\"");
+        << QVariantMap{{QStringLiteral("driver"), QStringLiteral("oracle")},
+                       {QStringLiteral("database"), QStringLiteral("lb")}}
+        << QString() << QStringLiteral("gonilnika \"oracle\" ne poznam");
     QTest::newRow("unknown dialect")
-        << QVariantMap{{QStringLiteral("dialect"), QStringLiteral("sybase")}} << QString()
-        << QStringLiteral("unknown dialect \"sybase\"");
+        << QVariantMap{{QStringLiteral("dialect"), QStringLiteral("sybase")},
+                       {QStringLiteral("database"), QStringLiteral("lb")}}
+        << QString() << QStringLiteral("narečja \"sybase\" ne poznam");
 }
 
 void tst_Connection::failuresCarryTheDriversText()

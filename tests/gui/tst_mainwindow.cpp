@@ -127,6 +127,7 @@ private slots:
     void settingsFileThatCannotBeWrittenKeepsTheProgramOpen();
     void connectionFailureEndsTheProgram_data();
     void connectionFailureEndsTheProgram();
+    void badWorkstationSettingEndsTheProgram();
     void progressDisplay();
     void menuItemOpensTheAccessDialog();
 
@@ -517,6 +518,24 @@ void tst_MainWindow::connectionFailureEndsTheProgram()
     // The settings file is not read.
     QCOMPARE(sessionValues().OutputDirectory, QString());
     QCOMPARE(sessionValues().DataPath, QString());
+}
+
+// A value of prenosgk.ini that the program cannot take ends it before the login.
+void tst_MainWindow::badWorkstationSettingEndsTheProgram()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY(ModedFile::write(ProgramSettings::fileName(), "[login]\npassword=se,cret\n", 0600));
+    LoginDialogAnswerer answerer;
+    Program program({db.alias()});
+    QSignalSpy ended(program.Form1.get(), &TForm1::endRequested);
+    QVERIFY(startUp(program));
+
+    QCOMPARE(m_messages, QStringList{QStringLiteral(
+                             "prenosgk.ini, razdelek [login], ključ password: vrednost z vejico "
+                             "zapišite v narekovajih: password=\"...\"")});
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(answerer.shown, 0);                   // no login dialog
+    QCOMPARE(sessionValues().DataPath, QString()); // no session
 }
 
 // The core's progress reaches the window's controls.

@@ -84,6 +84,13 @@ void tst_LedgerFile::linesInTheCodePage_data()
     QTest::newRow("one blank") << QString() << QStringLiteral(" ") << QByteArray(" \r\n") << false;
     QTest::newRow("character outside the code page")
         << QString() << QStringLiteral("Ж č") << QByteArray("? \xe8\r\n") << true;
+    // Qt gives these C1 controls the bytes 0x81, 0x83, 0x88, 0x90 and 0x98, which
+    // windows-1250 leaves undefined; its neighbours 0x80 and 0x82 are characters.
+    QTest::newRow("C1 controls on undefined bytes")
+        << QString() << QStringLiteral("a\u0081\u0083\u0088\u0090\u0098b")
+        << QByteArray("a?????b\r\n") << true;
+    QTest::newRow("characters beside the undefined bytes")
+        << QString() << QStringLiteral("\u20AC\u201A") << QByteArray("\x80\x82\r\n") << false;
     QTest::newRow("character outside the basic plane")
         << QString() << QStringLiteral("a\U0001F600b") << QByteArray("a?b\r\n") << true;
     QTest::newRow("the setting's code page") << QStringLiteral("ISO-8859-2") << QStringLiteral("šč")
@@ -160,9 +167,12 @@ void tst_LedgerFile::unmappableCharacterIsNamedInTheErrorList()
     row.agencija = QStringLiteral("Zagreb đ");
     QVERIFY(ledger.write(booking(QStringLiteral("Nakup")), 1));
     QVERIFY(ledger.write(row, 2));
+    QVERIFY(ledger.write(booking(QStringLiteral("Obresti\u0090")), 3));
 
     QVERIFY(file.data().contains("|Zagreb \xf0|;"));
     QVERIFY(file.data().contains("|Pla\xe8ilo ?????|;"));
+    QVERIFY(file.data().contains("|Obresti?|;"));
+    QCOMPARE(errors.counts().unmappableLines, 2);
     COMPARE_EXPECTED(errorsFile.data(),
                      QStringLiteral("transfer/expected/unmappable-character/NAPAKE.TXT"));
 }

@@ -265,8 +265,9 @@ void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
     RecordingUi ui;
     ui.showProgress(0);
 
-    BookingSelection::prepare(dm, ui, {from, to, Activity::Custody, 0});
-    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::countRows(dm, ui));
+    // Its first statement checks the amounts over the selection's own tables.
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             BookingSelection::prepare(dm, ui, {from, to, Activity::Custody, 0}));
     QCOMPARE(ui.messages.size(), 2);
     QCOMPARE(ui.messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
     QCOMPARE(ui.messages.at(1), dm.Q1.sql());

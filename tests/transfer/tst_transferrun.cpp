@@ -70,6 +70,8 @@ private slots:
     void errorListThatCannotBeCreatedStopsBeforeAnyFile();
     void unreadableRegistryRefusesTheRun_data() { TestDatabase::backendRows(); }
     void unreadableRegistryRefusesTheRun();
+    void amountThatIsNoNumberStopsTheRunBeforeAnyFile_data();
+    void amountThatIsNoNumberStopsTheRunBeforeAnyFile();
     void failedStampingRollsBackAndSaysSo_data();
     void failedStampingRollsBackAndSaysSo();
     void stampsAtTheEndWithoutASessionOfTheirOwn();
@@ -553,6 +555,53 @@ void tst_TransferRun::unreadableRegistryRefusesTheRun()
     QVERIFY_THROWS_EXCEPTION(AppError, run(dm, ui, Activity::OwnPortfolio));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+}
+
+void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("amount"); // what BZNESEKSIT of booking 6 becomes
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<QString>("problem");
+    // SQLite holds no NaN (it stores NULL); PostgreSQL's NUMERIC(20,6) holds neither
+    // infinity nor an amount of 10^14 or more.
+    QTest::newRow("sqlite: infinity") << u"sqlite"_s << u"9e999"_s << 0 << u"ni število"_s;
+    QTest::newRow("sqlite: minus infinity, repeat")
+        << u"sqlite"_s << u"-9e999"_s << -1 << u"ni število"_s;
+    QTest::newRow("postgresql: NaN") << u"postgresql"_s << u"'NaN'"_s << 0 << u"ni število"_s;
+    QTest::newRow("postgresql: NaN, repeat")
+        << u"postgresql"_s << u"'NaN'"_s << -1 << u"ni število"_s;
+    QTest::newRow("sqlite: beyond 10^18") << u"sqlite"_s << u"2e18"_s << 0 << u"je prevelik"_s;
+}
+
+// The run names the booking and the column and stops before it writes or stamps
+// anything; in a grouped activity the sum would hide which booking it was.
+void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, amount);
+    QFETCH(int, repeat);
+    QFETCH(QString, problem);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    db.exec(u"UPDATE KNJIZBE SET BZNESEKSIT="_s + amount + u" WHERE CTRL=6"_s);
+    TDM dm;
+    RecordingUi ui;
+
+    TransferRun transfer(dm, ui);
+    transfer.setListing(PostRunListing::open);
+    const TransferOutcome outcome = transfer.run({from, to, Activity::Custody, repeat}, file, {});
+    QCOMPARE(outcome.end, TransferOutcome::End::Failed);
+    const QStringList messages = withoutUndeliveredNotices(ui.messages);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(u"Knjižba CTRL=6 ima v stolpcu BZNESEKSIT znesek "_s),
+             qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(u", ki "_s + problem + u". Prenos se ustavi"_s),
+             qPrintable(messages.first()));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!QFile::exists(sessionValues().DataPath + u"NAPAKE.TXT"_s));
+    QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
+    QCOMPARE(registry(db), u"<no table>"_s);
 }
 
 void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
