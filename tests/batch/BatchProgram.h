@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The built program started in a batch mode, as a scheduled script starts it: in a
 // working directory of its own, with the test's environment (PRENOSGK_HOME
@@ -41,14 +43,36 @@ struct BatchProgram
         return environment;
     }
 
+    // The built program where every user may run it: the build tree may lie in a
+    // directory only its owner can enter (a clone under /root). Copied once per test.
+    static QString executableForOtherUsers()
+    {
+        static QTemporaryDir directory;
+        static const QString copy = [] {
+            const QString path = directory.filePath(QStringLiteral("prenosgk"));
+            QFile::copy(QStringLiteral(PRENOSGK_EXECUTABLE), path);
+            QFile::setPermissions(directory.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ReadOther |
+                                                        QFile::ExeOther | QFile::ReadGroup |
+                                                        QFile::ExeGroup);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+            return path;
+        }();
+        return copy;
+    }
+
     // With a launcher (its command line, such as setpriv's with its options), the
-    // launcher starts the program.
+    // launcher starts the program, from a copy that other users may run.
     static BatchProgram run(const QStringList &arguments, const QString &workingDirectory,
                             const QString &password = QString(),
                             const QStringList &launcher = QStringList())
     {
         const QStringList command =
-            launcher + QStringList{QStringLiteral(PRENOSGK_EXECUTABLE)} + arguments;
+            launcher +
+            QStringList{launcher.isEmpty() ? QStringLiteral(PRENOSGK_EXECUTABLE)
+                                           : executableForOtherUsers()} +
+            arguments;
         QProcess process;
         process.setProgram(command.first());
         process.setArguments(command.mid(1));
