@@ -1,8 +1,17 @@
 #include "transfer/TransferDelivery.h"
 
+#include "base/AppError.h"
+#include "base/Clock.h"
+#include "base/ProgramSettings.h"
 #include "base/UserInterface.h"
+#include "db/Connection.h"
+#include "db/LockWait.h"
+#include "db/Query.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/FileDelivery.h"
+#include "transfer/LedgerRecord.h"
+
+#include <functional>
 
 namespace {
 
@@ -38,6 +47,107 @@ private:
     QString m_last;
 };
 
+// Passes nothing on: a look at the target that fails leaves the delivery itself
+// to tell why.
+class Quiet : public UserInterface
+{
+public:
+    void showMessage(const QString &) override {}
+    void showError(const QString &) override {}
+    void showStatus(const QString &) override {}
+    void showProgress(int) override {}
+    void hideProgress() override {}
+    void processPendingMessages() override {}
+    void showAccount(const QString &, const QStringList &) override {}
+};
+
+std::optional<ShareFileContent> readTarget(const QString &target, bool whole)
+{
+    const DeliverySettings &settings = deliverySettings();
+    Quiet quiet;
+    return ReadTarget(target, settings.user, settings.password, settings.computer,
+                      settings.domain, quiet, whole);
+}
+
+// The transfer whose file the delivery is about to replace at the target, when it
+// is another one than the file's own; 0 otherwise.
+int replacedTransfer(const QString &target, int ownNumber)
+{
+    const std::optional<ShareFileContent> content = readTarget(target, false);
+    if (!content || !content->exists)
+        return 0;
+    const int number = LedgerRecord::transferNumberOf(content->head);
+    return number == ownNumber ? 0 : number;
+}
+
+// A delivered repeat brings the bookings of the transfer it repeats to the
+// general ledger: that transfer, when it was never delivered, is settled by it.
+void settleRepeated(Query &q, const JournaledFile &file, const QString &target)
+{
+    const std::optional<TransferJournal::Entry> repeated =
+        TransferJournal::newTransfer(q, file.repeatNumber);
+    if (repeated && !repeated->delivered.isValid())
+        TransferJournal::recordSettled(q, repeated->id, Clock::now(), target, file.journalId);
+}
+
+// Runs write on a transaction of the alias's session whose statements wait for
+// locked rows (on SQLite: for readers to finish) within the bound, letting pending
+// messages run meanwhile; false when it failed.
+bool writeWithinBound(const QString &alias, const std::function<void(Query &)> &write,
+                      UserInterface &ui)
+{
+    QSqlDatabase db = Connection::database(alias);
+    if (!db.transaction())
+        return false;
+    try {
+        const LockWait wait(db, ProgramSettings::lockWaitSeconds(), [&ui] {
+            ui.processPendingMessages();
+            return true;
+        });
+        Query q(QStringLiteral("Q2"));
+        q.setDatabaseName(alias);
+        write(q);
+        q.close();
+        if (db.commit())
+            return true;
+    } catch (const AppError &) {
+    }
+    db.rollback();
+    return false;
+}
+
+// On the program's connection, and once more on a session of its own, where the
+// program's connection was lost on the way.
+bool recordEnd(const QString &alias, const std::function<void(Query &)> &write,
+               UserInterface &ui)
+{
+    if (writeWithinBound(alias, write, ui))
+        return true;
+    try {
+        const Connection::ThreadSession session(alias);
+        return writeWithinBound(alias, write, ui);
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
+QString unrecordedMessage(const JournaledFile &file, const QString &target)
+{
+    return QStringLiteral("Prenos %1 je dostavljen na %2, dostava pa ni zapisana v dnevnik "
+                          "prenosov PRENOSGKDNEVNIK (dostavljeno, ni zapisano). Ne dostavljajte "
+                          "ga znova: program bo dostavo ugotovil na cilju.")
+        .arg(QString::number(file.number), target);
+}
+
+QString tooLongTarget(const QString &target)
+{
+    return QStringLiteral("Cilj dostave ima %1 znakov, dnevnik prenosov pa jih sprejme največ "
+                          "%2, zato datoteka ni bila poslana: %3")
+        .arg(target.size())
+        .arg(DeliverySettings::TargetLength)
+        .arg(target);
+}
+
 } // namespace
 
 TransferJournal::Delivery deliverWithSettings(const QString &localPath, UserInterface &ui)
@@ -53,4 +163,50 @@ TransferJournal::Delivery deliverWithSettings(const QString &localPath, UserInte
     if (!delivery.delivered)
         delivery.failure = tracked.last();
     return delivery;
+}
+
+RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &file,
+                                  UserInterface &ui)
+{
+    DeliverySettings &settings = deliverySettings();
+    settings.Beri();
+    RecordedDelivery result;
+    TransferJournal::Delivery &delivery = result.delivery;
+    delivery.target = TargetPath(file.localPath, settings.directory, settings.computer);
+    Query q(QStringLiteral("Q2"));
+    q.setDatabaseName(alias);
+    if (delivery.target.size() > DeliverySettings::TargetLength) {
+        delivery.failure = tooLongTarget(delivery.target);
+        ui.showMessage(delivery.failure);
+        delivery.target = delivery.target.left(DeliverySettings::TargetLength);
+        TransferJournal::recordDelivery(q, file.journalId, delivery);
+        return result;
+    }
+    const int replaced =
+        file.repeatNumber == 0 && !settings.computer.trimmed().isEmpty()
+            ? replacedTransfer(delivery.target, file.number)
+            : 0;
+    TransferJournal::recordDeliveryStart(q, file.journalId, delivery.target);
+    q.close();
+    ui.showStatus(QStringLiteral("Poteka dostava datoteke na ") + delivery.target);
+    delivery = deliverWithSettings(file.localPath, ui);
+    if (delivery.delivered)
+        delivery.replaced = replaced;
+
+    result.recorded = recordEnd(alias, [&](Query &q2) {
+        TransferJournal::recordDelivery(q2, file.journalId, delivery);
+        if (delivery.delivered && file.repeatNumber != 0)
+            settleRepeated(q2, file, delivery.target);
+    }, ui);
+    if (!result.recorded)
+        ui.showMessage(unrecordedMessage(file, delivery.target));
+    return result;
+}
+
+bool targetHolds(const QString &target, qint64 size, const QString &sha256)
+{
+    deliverySettings().Beri();
+    const std::optional<ShareFileContent> content = readTarget(target, true);
+    return content && content->exists && content->size == size &&
+           QString::fromLatin1(content->sha256) == sha256;
 }

@@ -38,6 +38,10 @@ struct TransferOutcome
                                // was not tried or the settings name no computer
     bool delivered = false;    // the file arrived whole at the target (never tried for a
                                // new transfer whose bookings could not be stamped)
+    bool deliveryRecorded = true; // the delivery's end is in the journal ("dostavljeno,
+                                  // ni zapisano" when a delivered file's is not)
+    int replacedTransfer = 0;  // the transfer whose file at the target the delivery
+                               // replaced, when another one than this file's
     bool stamped = false;      // a new transfer's bookings were stamped and recorded
     QString keptFile;          // the file's copy in the archive; empty before it was made
     TransferSummary summary;   // what the file's lines carry
