@@ -1,17 +1,11 @@
 #include "transfer/TransferDelivery.h"
 
-#include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/ProgramSettings.h"
 #include "base/UserInterface.h"
-#include "db/Connection.h"
-#include "db/LockWait.h"
 #include "db/Query.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/FileDelivery.h"
 #include "transfer/LedgerRecord.h"
-
-#include <functional>
 
 namespace {
 
@@ -90,47 +84,6 @@ void settleRepeated(Query &q, const JournaledFile &file, const QString &target)
         TransferJournal::recordSettled(q, repeated->id, Clock::now(), target, file.journalId);
 }
 
-// Runs write on a transaction of the alias's session whose statements wait for
-// locked rows (on SQLite: for readers to finish) within the bound, letting pending
-// messages run meanwhile; false when it failed.
-bool writeWithinBound(const QString &alias, const std::function<void(Query &)> &write,
-                      UserInterface &ui)
-{
-    QSqlDatabase db = Connection::database(alias);
-    if (!db.transaction())
-        return false;
-    try {
-        const LockWait wait(db, ProgramSettings::lockWaitSeconds(), [&ui] {
-            ui.processPendingMessages();
-            return true;
-        });
-        Query q(QStringLiteral("Q2"));
-        q.setDatabaseName(alias);
-        write(q);
-        q.close();
-        if (db.commit())
-            return true;
-    } catch (const AppError &) {
-    }
-    db.rollback();
-    return false;
-}
-
-// On the program's connection, and once more on a session of its own, where the
-// program's connection was lost on the way.
-bool recordEnd(const QString &alias, const std::function<void(Query &)> &write,
-               UserInterface &ui)
-{
-    if (writeWithinBound(alias, write, ui))
-        return true;
-    try {
-        const Connection::ThreadSession session(alias);
-        return writeWithinBound(alias, write, ui);
-    } catch (const AppError &) {
-        return false;
-    }
-}
-
 QString unrecordedMessage(const JournaledFile &file, const QString &target)
 {
     return QStringLiteral("Prenos %1 je dostavljen na %2, dostava pa ni zapisana v dnevnik "
@@ -193,7 +146,7 @@ RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &fil
     if (delivery.delivered)
         delivery.replaced = replaced;
 
-    result.recorded = recordEnd(alias, [&](Query &q2) {
+    result.recorded = TransferJournal::writeBounded(alias, [&](Query &q2) {
         TransferJournal::recordDelivery(q2, file.journalId, delivery);
         if (delivery.delivered && file.repeatNumber != 0)
             settleRepeated(q2, file, delivery.target);

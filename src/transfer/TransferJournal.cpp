@@ -1,8 +1,12 @@
 #include "transfer/TransferJournal.h"
 
+#include "base/AppError.h"
 #include "base/Clock.h"
+#include "base/ProgramSettings.h"
+#include "base/UserInterface.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/LockWait.h"
 #include "db/Query.h"
 
 #include <QSqlRecord>
@@ -163,6 +167,32 @@ QList<TransferJournal::Entry> entries(Query &q, const QString &condition)
     return entries;
 }
 
+// Runs write on a transaction of the alias's session whose statements wait for
+// locked rows (on SQLite: for readers to finish) within the bound, letting pending
+// messages run meanwhile; false when it failed.
+bool writeWithinBound(const QString &alias, const std::function<void(Query &)> &write,
+                      UserInterface &ui)
+{
+    QSqlDatabase db = Connection::database(alias);
+    if (!db.transaction())
+        return false;
+    try {
+        const LockWait wait(db, ProgramSettings::lockWaitSeconds(), [&ui] {
+            ui.processPendingMessages();
+            return true;
+        });
+        Query q(QStringLiteral("Q2"));
+        q.setDatabaseName(alias);
+        write(q);
+        q.close();
+        if (db.commit())
+            return true;
+    } catch (const AppError &) {
+    }
+    db.rollback();
+    return false;
+}
+
 // A committed run's row: a new transfer whose stamps were committed with it, or
 // a repeat whose file was kept.
 const QString committed = QStringLiteral("IZID IS NULL");
@@ -234,6 +264,19 @@ int record(Query &q, const Entry &entry)
     q.setValue(QStringLiteral("ZAMENJAN"), nullableNumber(entry.replaced));
     q.exec();
     return id;
+}
+
+bool writeBounded(const QString &alias, const std::function<void(Query &)> &write,
+                  UserInterface &ui)
+{
+    if (writeWithinBound(alias, write, ui))
+        return true;
+    try {
+        const Connection::ThreadSession session(alias);
+        return writeWithinBound(alias, write, ui);
+    } catch (const AppError &) {
+        return false;
+    }
 }
 
 void recordDeliveryStart(Query &q, int id, const QString &target)

@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Query;
+class UserInterface;
 
 // The journal of transfer runs, table PRENOSGKDNEVNIK, which the program creates on
 // first use (and completes with the columns a table of an earlier version lacks):
@@ -75,6 +77,14 @@ void ensureTable(const QString &alias);
 // Writes the run's row on the query's connection, in its caller's transaction, and
 // returns its IDVNOSA. Throws DbError.
 int record(Query &q, const Entry &entry);
+
+// Runs write (statements of this journal) in a transaction of its own whose
+// statements wait for locked rows, on SQLite for readers, within
+// ProgramSettings::lockWaitSeconds(), letting pending messages run meanwhile: on
+// the program's connection, and once more on a new session, since the program's
+// connection may have been lost. False when neither committed.
+bool writeBounded(const QString &alias, const std::function<void(Query &)> &write,
+                  UserInterface &ui);
 
 // Writes into row id that its delivery to the target starts now: the end of the
 // run and an earlier delivery's failure are cleared. Throws DbError.

@@ -243,8 +243,8 @@ private:
 
     // A run that took the lock and ended without a committed journal row writes its
     // own, once its stamps are rolled back and its snapshot has ended, so that the
-    // row stands on its own. A journal that cannot be written then changes nothing
-    // of what the run tells.
+    // row stands on its own; it waits for the journal within the lock wait. A
+    // journal that cannot be written then changes nothing of what the run tells.
     void journalUncommitted(const QString &reason)
     {
         if (!m_lock || m_journalId != 0)
@@ -258,11 +258,9 @@ private:
                        : m_outcome.end == End::NoData
                            ? QStringLiteral("Ni podatkov za prenos.")
                            : QStringLiteral("Prenos je bil prekinjen (Konec ali signal za konec).");
-        try {
-            m_dm.Q2.setDatabaseName(sessionValues().DatabaseAlias);
-            m_journalId = TransferJournal::record(m_dm.Q2, entry);
-        } catch (const AppError &) {
-        }
+        TransferJournal::writeBounded(
+            sessionValues().DatabaseAlias,
+            [&entry](Query &q) { TransferJournal::record(q, entry); }, m_ui);
     }
 
     // Before anything is read or any file touched: one run at a time per database,

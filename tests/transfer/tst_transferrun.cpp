@@ -819,7 +819,9 @@ void tst_TransferRun::lockedBookingsEndTheRunWithinTheBound()
     QVERIFY2(ui.messages.at(0).contains(u"prenos jih je čakal 1 s in odnehal"_s),
              qPrintable(ui.messages.at(0)));
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
-    QCOMPARE(journal(db), QStringList());
+    // The run's own row says why; SQLite stays locked as long as the run waits.
+    QCOMPARE(runOutcomes(db),
+             backend == u"sqlite"_s ? QStringList() : QStringList{u"NOV 1 NI OZNACEN"_s});
     Connection::close(u"ODBC"_s);
 }
 
@@ -846,7 +848,8 @@ void tst_TransferRun::closingEndsAWaitForLockedBookings()
     QVERIFY(ui.messages.isEmpty());
     QVERIFY(!sessionValues().Closing);
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
-    QCOMPARE(journal(db), QStringList());
+    QCOMPARE(runOutcomes(db),
+             backend == u"sqlite"_s ? QStringList() : QStringList{u"NOV 1 PREKINJEN"_s});
 }
 
 void tst_TransferRun::trialWritesWhatTheRunWouldAndNothingElse_data()
