@@ -19,7 +19,12 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <sys/stat.h>
@@ -39,7 +44,7 @@ private slots:
     void init();
     void cleanup();
 
-    void connectionLostDuringTheCopy();
+    void connectionLostWhileTheDeliveryIsRecorded();
     void sqliteReaderWhileTheDeliveryIsRecorded();
     void targetLongerThanTheJournalHoldsIsNotSent_data() { TestDatabase::backendRows(); }
     void targetLongerThanTheJournalHoldsIsNotSent();
@@ -67,18 +72,22 @@ DeliverySettings shareSettings(const SambaServer &samba, const QString &director
     return settings;
 }
 
-// Acts at the moment the delivery begins, once its start is in the journal.
-class DeliveryUi : public RecordingUi
+const QDateTime runMoment(QDate(2019, 2, 3), QTime(14, 30));
+
+// Calls act once, the first time the program asks for the time after the file
+// arrived at the target: as it writes the delivery into the journal.
+void actWhenTheDeliveryIsRecorded(const QString &target, std::function<void()> act)
 {
-public:
-    void showStatus(const QString &text) override
-    {
-        RecordingUi::showStatus(text);
-        if (text.startsWith(u"Poteka dostava"_s) && onDelivery)
-            onDelivery();
-    }
-    std::function<void()> onDelivery;
-};
+    auto acted = std::make_shared<std::atomic_bool>(false);
+    Clock::setSource([target, act = std::move(act), acted] {
+        // The stamps' worker asks too, long before the file leaves.
+        if (QThread::currentThread() == qApp->thread() && !*acted && QFile::exists(target)) {
+            *acted = true;
+            act();
+        }
+        return runMoment;
+    });
+}
 
 // A session of another workstation on the test's database.
 class OtherSession
@@ -136,7 +145,7 @@ void tst_DeliveryRecord::init()
     m_state.emplace();
     sessionValues().DatabaseAlias = u"LB"_s;
     sessionValues().DataPath = m_state->work();
-    Clock::setFixed(QDateTime(QDate(2019, 2, 3), QTime(14, 30)));
+    Clock::setFixed(runMoment);
 }
 
 void tst_DeliveryRecord::cleanup()
@@ -146,26 +155,26 @@ void tst_DeliveryRecord::cleanup()
 
 // The program's PostgreSQL connection ends while the file is on its way: the file
 // reached the share, so the run says delivered and the journal says so too.
-void tst_DeliveryRecord::connectionLostDuringTheCopy()
+void tst_DeliveryRecord::connectionLostWhileTheDeliveryIsRecorded()
 {
     TestDatabase db(u"postgresql"_s);
     addSmallBackOffice(db);
     const SambaServer samba = SambaServer::fromEnvironment();
     const QString directory = samba.newShareDirectory(u"lost-connection"_s);
     shareSettings(samba, directory).Shrani();
+    const QString target = samba.sharePath(directory, file);
     const QString backend = db.scalar(u"SELECT pg_backend_pid()"_s).toString();
     OtherSession other(db);
-    TDM dm;
-    DeliveryUi ui;
-    ui.onDelivery = [&] {
+    actWhenTheDeliveryIsRecorded(target, [&] {
         QCOMPARE(other.scalar(u"SELECT pg_terminate_backend(%1)"_s.arg(backend)).toBool(), true);
-    };
+    });
+    TDM dm;
+    RecordingUi ui;
 
     const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(outcome.delivered);
     QVERIFY(outcome.deliveryRecorded);
-    const QString target = samba.sharePath(directory, file);
     QCOMPARE(fileContent(target), fileContent(outcome.keptFile));
     db.reconnect();
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
@@ -173,8 +182,8 @@ void tst_DeliveryRecord::connectionLostDuringTheCopy()
 }
 
 // Another workstation reads the SQLite database (a trial, a report) for longer
-// than the driver's own busy wait of five seconds while the delivery's end is
-// written: the record waits for it within the lock wait.
+// than the driver's own busy wait of five seconds while the delivery is written
+// into the journal: the record waits for it within the lock wait.
 void tst_DeliveryRecord::sqliteReaderWhileTheDeliveryIsRecorded()
 {
     TestDatabase db(u"sqlite"_s);
@@ -184,14 +193,14 @@ void tst_DeliveryRecord::sqliteReaderWhileTheDeliveryIsRecorded()
     shareSettings(samba, directory).Shrani();
     OtherSession reader(db);
     TDM dm;
-    DeliveryUi ui;
+    RecordingUi ui;
     int readingSince = -1;
     bool released = false;
-    ui.onDelivery = [&] {
+    actWhenTheDeliveryIsRecorded(samba.sharePath(directory, file), [&] {
         QVERIFY(reader.db().transaction());
         QCOMPARE(reader.scalar(u"SELECT COUNT(*) FROM KNJIZBE"_s).toInt(), 7);
         readingSince = ui.pumps;
-    };
+    });
     // The record lets messages run every 50 ms while it waits: 130 of them are
     // more than six seconds.
     ui.onPump = [&](int pump) {
@@ -202,8 +211,8 @@ void tst_DeliveryRecord::sqliteReaderWhileTheDeliveryIsRecorded()
     };
 
     const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
-    QVERIFY(released);
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
+    QVERIFY(released);
     QVERIFY(outcome.delivered);
     QVERIFY(outcome.deliveryRecorded);
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
