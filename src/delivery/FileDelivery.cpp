@@ -163,8 +163,8 @@ std::optional<ShareFileContent> ReadTarget(TNTPrivilege &privilege, const QStrin
             return std::nullopt;
         }
         if (content.head.size() < ShareFileContent::HeadSize)
-            content.head.append(buffer, std::min(read, ShareFileContent::HeadSize -
-                                                           content.head.size()));
+            content.head.append(buffer,
+                                std::min(read, ShareFileContent::HeadSize - content.head.size()));
         if (!whole && content.head.size() == ShareFileContent::HeadSize)
             break;
         hash.addData(QByteArrayView(buffer, read));

@@ -151,9 +151,8 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
     }
 
     const QTemporaryDir directory;
-    const RecordedDelivery recorded =
-        deliverAndRecord(alias, {entry->id, number, 0, copyUnderOriginalName(*entry, directory)},
-                         ui);
+    const RecordedDelivery recorded = deliverAndRecord(
+        alias, {entry->id, number, 0, copyUnderOriginalName(*entry, directory)}, ui);
     if (!recorded.delivery.delivered) {
         ui.showMessage(TransferJournal::undeliveredNotice(number, entry->kept));
         return Outcome::NotDelivered;

@@ -59,8 +59,8 @@ std::optional<ShareFileContent> readTarget(const QString &target, bool whole)
 {
     const DeliverySettings &settings = deliverySettings();
     Quiet quiet;
-    return ReadTarget(target, settings.user, settings.password, settings.computer,
-                      settings.domain, quiet, whole);
+    return ReadTarget(target, settings.user, settings.password, settings.computer, settings.domain,
+                      quiet, whole);
 }
 
 // The transfer whose file the delivery is about to replace at the target, when it
@@ -101,12 +101,11 @@ QString tooLongTarget(const QString &target)
         .arg(target);
 }
 
-} // namespace
-
-TransferJournal::Delivery deliverWithSettings(const QString &localPath, UserInterface &ui)
+// ValidateLogon with the loaded settings; the journal gets where the file went,
+// or the last of the delivery's messages as the reason it did not.
+TransferJournal::Delivery deliverWith(const DeliverySettings &settings, const QString &localPath,
+                                      UserInterface &ui)
 {
-    DeliverySettings &settings = deliverySettings();
-    settings.Beri();
     LastMessage tracked(ui);
     TransferJournal::Delivery delivery;
     delivery.target = TargetPath(localPath, settings.directory, settings.computer);
@@ -117,6 +116,8 @@ TransferJournal::Delivery deliverWithSettings(const QString &localPath, UserInte
         delivery.failure = tracked.last();
     return delivery;
 }
+
+} // namespace
 
 RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &file,
                                   UserInterface &ui)
@@ -135,22 +136,24 @@ RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &fil
         TransferJournal::recordDelivery(q, file.journalId, delivery);
         return result;
     }
-    const int replaced =
-        file.repeatNumber == 0 && !settings.computer.trimmed().isEmpty()
-            ? replacedTransfer(delivery.target, file.number)
-            : 0;
+    const int replaced = file.repeatNumber == 0 && !settings.computer.trimmed().isEmpty()
+                             ? replacedTransfer(delivery.target, file.number)
+                             : 0;
     TransferJournal::recordDeliveryStart(q, file.journalId, delivery.target);
     q.close();
     ui.showStatus(QStringLiteral("Poteka dostava datoteke na ") + delivery.target);
-    delivery = deliverWithSettings(file.localPath, ui);
+    delivery = deliverWith(settings, file.localPath, ui);
     if (delivery.delivered)
         delivery.replaced = replaced;
 
-    result.recorded = TransferJournal::writeBounded(alias, [&](Query &q2) {
-        TransferJournal::recordDelivery(q2, file.journalId, delivery);
-        if (delivery.delivered && file.repeatNumber != 0)
-            settleRepeated(q2, file, delivery.target);
-    }, ui);
+    result.recorded = TransferJournal::writeBounded(
+        alias,
+        [&](Query &q2) {
+            TransferJournal::recordDelivery(q2, file.journalId, delivery);
+            if (delivery.delivered && file.repeatNumber != 0)
+                settleRepeated(q2, file, delivery.target);
+        },
+        ui);
     if (!result.recorded)
         ui.showMessage(unrecordedMessage(file, delivery.target));
     return result;

@@ -6,14 +6,6 @@
 
 class UserInterface;
 
-// The delivery of a transfer's file with the current delivery settings (reloaded
-// from their file), as the run and a later delivery of a kept transfer both do it:
-// ValidateLogon with the settings' computer, directory and credentials. The user
-// sees the delivery's own messages; the journal gets where the file went, or the
-// last of those messages as the reason it did not. Throws AppError where
-// ValidateLogon does.
-TransferJournal::Delivery deliverWithSettings(const QString &localPath, UserInterface &ui);
-
 // A run's delivery, recorded in its journal row at both ends.
 struct RecordedDelivery
 {
@@ -30,10 +22,15 @@ struct JournaledFile
     QString localPath;    // named as the target will be
 };
 
-// Delivers the file as deliverWithSettings() does and records it in row
-// file.journalId: its target before the first byte leaves (a DbError then stops
-// it before anything is sent) and its outcome after the rename. A target longer
-// than the journal records is refused before anything is sent. A new transfer that
+// Delivers a transfer's file with the current delivery settings (reloaded from
+// their file), as the run and a later delivery of a kept transfer both do it:
+// ValidateLogon with the settings' computer, directory and credentials. The user
+// sees the delivery's own messages. Throws AppError where ValidateLogon does.
+//
+// The delivery is recorded in row file.journalId: its target before the first
+// byte leaves (a DbError then stops it before anything is sent) and its outcome
+// after the rename. A target longer than the journal records is refused before
+// anything is sent. A new transfer that
 // replaces a file carrying another transfer's number says so; a delivered repeat
 // settles the transfer it repeats, when that one was never delivered.
 //

@@ -20,14 +20,14 @@ const QString repeatKind = QStringLiteral("PONOVITEV");
 
 // The columns in the order the listing shows them.
 const QStringList columns{
-    QStringLiteral("IDVNOSA"),     QStringLiteral("ZACETEK"),   QStringLiteral("KONEC"),
-    QStringLiteral("VRSTA"),       QStringLiteral("DEJAVNOST"), QStringLiteral("DATUM1"),
-    QStringLiteral("DATUM2"),      QStringLiteral("STPRENOSA"), QStringLiteral("PONOVITEV"),
-    QStringLiteral("UPORABNIK"),   QStringLiteral("POSTAJA"),   QStringLiteral("DATOTEKA"),
-    QStringLiteral("ARHIV"),       QStringLiteral("VRSTIC"),    QStringLiteral("SHA256"),
-    QStringLiteral("DOSTAVLJENO"), QStringLiteral("CILJ"),      QStringLiteral("NAPAKA"),
-    QStringLiteral("DOSTAVAZACETA"), QStringLiteral("IZID"),    QStringLiteral("RAZLOG"),
-    QStringLiteral("PORAVNAL"),    QStringLiteral("ZAMENJAN"),
+    QStringLiteral("IDVNOSA"),       QStringLiteral("ZACETEK"),   QStringLiteral("KONEC"),
+    QStringLiteral("VRSTA"),         QStringLiteral("DEJAVNOST"), QStringLiteral("DATUM1"),
+    QStringLiteral("DATUM2"),        QStringLiteral("STPRENOSA"), QStringLiteral("PONOVITEV"),
+    QStringLiteral("UPORABNIK"),     QStringLiteral("POSTAJA"),   QStringLiteral("DATOTEKA"),
+    QStringLiteral("ARHIV"),         QStringLiteral("VRSTIC"),    QStringLiteral("SHA256"),
+    QStringLiteral("DOSTAVLJENO"),   QStringLiteral("CILJ"),      QStringLiteral("NAPAKA"),
+    QStringLiteral("DOSTAVAZACETA"), QStringLiteral("IZID"),      QStringLiteral("RAZLOG"),
+    QStringLiteral("PORAVNAL"),      QStringLiteral("ZAMENJAN"),
 };
 
 // The columns tables made by earlier versions lack, with their types.

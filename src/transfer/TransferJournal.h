@@ -52,8 +52,8 @@ struct Entry
     QString target;  // where the delivery put it, or tried to
     QString failure; // why it was not delivered
     QDateTime deliveryStarted;
-    QString outcome; // IZID: empty for a committed run, else what ended it
-    QString reason;  // RAZLOG: why it ended so
+    QString outcome;   // IZID: empty for a committed run, else what ended it
+    QString reason;    // RAZLOG: why it ended so
     int settledBy = 0; // PORAVNAL: the row of the repeat whose delivery settled it
     int replaced = 0;  // ZAMENJAN: the transfer whose file its delivery replaced
 

@@ -309,8 +309,7 @@ void tst_BatchDelivery::deliverNeverOvertakesALaterDelivery()
 
     QCOMPARE(transfer(shareSettings(samba, directory)).exitCode, int(BatchStatus::Done));
     addOwnPortfolioBooking(db, 10);
-    QCOMPARE(transfer(refusedSettings(samba, directory)).exitCode,
-             int(BatchStatus::NotDelivered));
+    QCOMPARE(transfer(refusedSettings(samba, directory)).exitCode, int(BatchStatus::NotDelivered));
     addOwnPortfolioBooking(db, 11);
     const BatchProgram third = transfer(shareSettings(samba, directory));
     QCOMPARE(third.exitCode, int(BatchStatus::Done));
@@ -325,8 +324,7 @@ void tst_BatchDelivery::deliverNeverOvertakesALaterDelivery()
     QCOMPARE(thirdBytes, fileContent(journalValue(db, u"ARHIV"_s, u"STPRENOSA=3"_s)));
 
     const BatchProgram deliver = BatchProgram::run(
-        db.loginArguments().mid(0, 2) + QStringList{u"--deliver"_s, u"2"_s}, work.path(),
-        password);
+        db.loginArguments().mid(0, 2) + QStringList{u"--deliver"_s, u"2"_s}, work.path(), password);
     QCOMPARE(deliver.exitCode, int(BatchStatus::Stopped));
     const QString message = deliver.errorLines.join(u'\n');
     QVERIFY2(message.startsWith(u"Prenosa 2 ne dostavim: za njim je bil na isti cilj "_s + target +
@@ -367,8 +365,7 @@ void tst_BatchDelivery::deliveredRepeatSettlesItsTransfer()
     QCOMPARE(next.messages(), QStringList{u"Uspešno prepisanih podatkov=1"_s});
 
     const BatchProgram deliver = BatchProgram::run(
-        db.loginArguments().mid(0, 2) + QStringList{u"--deliver"_s, u"1"_s}, work.path(),
-        password);
+        db.loginArguments().mid(0, 2) + QStringList{u"--deliver"_s, u"1"_s}, work.path(), password);
     QCOMPARE(deliver.exitCode, int(BatchStatus::Stopped));
     QVERIFY2(deliver.errorLines.value(0).startsWith(
                  u"Prenos 1 je bil dostavljen s ponovitvijo (vnos 2 dnevnika, ponovitev "

@@ -164,8 +164,7 @@ void tst_ConcurrentRuns::eachNumberOnceWhateverTheOrder()
     // Each number: its registry row, one journal row of a new transfer, and the
     // bookings stamped with it are those its file carries, as a repeat writes them.
     QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKNOV"_s), files.size());
-    QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKDNEVNIK WHERE IZID IS NULL"_s),
-             files.size());
+    QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKDNEVNIK WHERE IZID IS NULL"_s), files.size());
     // A run that found its bookings taken leaves its own row; a refused one none.
     QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKDNEVNIK WHERE IZID='BREZ PODATKOV'"_s),
              withoutData);

@@ -1,7 +1,7 @@
+#include "DeliverySettingsFile.h"
 #include "Files.h"
 #include "FreshState.h"
 #include "RecordingUi.h"
-#include "DeliverySettingsFile.h"
 #include "SambaServer.h"
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"

@@ -615,9 +615,9 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
                              "DATUM2 DATE, DATUMPRENOSA DATE, CHECK (STPRENOSA > 5))"_s;
     for (const QString &backend : TestDatabase::backends()) {
         const QByteArray b = backend.toLatin1();
-        QTest::newRow(b + ": registry") << backend << registry
-                                        << u"Ni uspelo: vpis prenosa v PRENOSGKNOV."_s
-                                        << u"INSERT INTO"_s;
+        QTest::newRow(b + ": registry")
+            << backend << registry << u"Ni uspelo: vpis prenosa v PRENOSGKNOV."_s
+            << u"INSERT INTO"_s;
         // The bookings refuse their stamps (a closed period, say), while the file is
         // still being written on a server.
         QTest::newRow(b + ": stamps")
