@@ -99,15 +99,16 @@ bool connectTo(TNTPrivilege &privilege, const QString &user, const QString &pass
 
 bool ValidateLogon(const LocalPath &localPath, const QString &user, const QString &password,
                    const QString &directory, const QString &computer, const QString &domain,
-                   UserInterface &ui)
+                   UserInterface &ui, const std::function<void()> &beforeCopy)
 {
-    return ValidateLogon(NTPrivilege1(), localPath, user, password, directory, computer, domain,
-                         ui);
+    return ValidateLogon(NTPrivilege1(), localPath, user, password, directory, computer, domain, ui,
+                         beforeCopy);
 }
 
 bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QString &user,
                    const QString &password, const QString &directory, const QString &computer,
-                   const QString &domain, UserInterface &ui)
+                   const QString &domain, UserInterface &ui,
+                   const std::function<void()> &beforeCopy)
 {
     if (!connectTo(privilege, user, password, computer, domain, ui))
         return false;
@@ -117,6 +118,8 @@ bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QS
         ui.showMessage(QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + targetText);
         return false;
     }
+    if (beforeCopy)
+        beforeCopy();
     if (!CopyFileInBlocks(privilege.platform(), localPath, *target, ui))
         return false;
     privilege.platform().removeLocalFile(localPath);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class SharePlatform;
@@ -22,14 +23,18 @@ class UserInterface;
 // none, a file that cannot be opened, a read or write error), the local file stays
 // and no partial file carries the target's name. Throws AppError when the
 // workstation's own name cannot be read.
+//
+// beforeCopy, when given, is called once the connection is made and before the
+// first byte is written; what it throws stops the delivery before anything is sent.
 bool ValidateLogon(const LocalPath &localPath, const QString &user, const QString &password,
                    const QString &directory, const QString &computer, const QString &domain,
-                   UserInterface &ui);
+                   UserInterface &ui, const std::function<void()> &beforeCopy = {});
 
 // The same through a given connection.
 bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QString &user,
                    const QString &password, const QString &directory, const QString &computer,
-                   const QString &domain, UserInterface &ui);
+                   const QString &domain, UserInterface &ui,
+                   const std::function<void()> &beforeCopy = {});
 
 // What a file on a share holds, as far as a delivery needs to know it.
 struct ShareFileContent

@@ -157,8 +157,12 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
         ui.showMessage(TransferJournal::undeliveredNotice(number, entry->kept));
         return Outcome::NotDelivered;
     }
+    const int replaced = recorded.delivery.replaced;
     ui.showMessage(QStringLiteral("Prenos %1 je dostavljen: %2")
-                       .arg(QString::number(number), recorded.delivery.target));
+                       .arg(QString::number(number), recorded.delivery.target) +
+                   (replaced == 0
+                        ? QString()
+                        : QStringLiteral(" (zamenjal je datoteko prenosa %1)").arg(replaced)));
     return Outcome::Delivered;
 }
 

@@ -7,6 +7,8 @@
 #include "delivery/FileDelivery.h"
 #include "transfer/LedgerRecord.h"
 
+#include <functional>
+
 namespace {
 
 // Passes everything on and keeps the last message: why a delivery failed.
@@ -104,14 +106,14 @@ QString tooLongTarget(const QString &target)
 // ValidateLogon with the loaded settings; the journal gets where the file went,
 // or the last of the delivery's messages as the reason it did not.
 TransferJournal::Delivery deliverWith(const DeliverySettings &settings, const QString &localPath,
-                                      UserInterface &ui)
+                                      UserInterface &ui, const std::function<void()> &beforeCopy)
 {
     LastMessage tracked(ui);
     TransferJournal::Delivery delivery;
     delivery.target = TargetPath(localPath, settings.directory, settings.computer);
     delivery.delivered =
         ValidateLogon(LocalPath(localPath), settings.user, settings.password, settings.directory,
-                      settings.computer, settings.domain, tracked);
+                      settings.computer, settings.domain, tracked, beforeCopy);
     if (!delivery.delivered)
         delivery.failure = tracked.last();
     return delivery;
@@ -139,10 +141,14 @@ RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &fil
     const int replaced = file.repeatNumber == 0 && !settings.computer.trimmed().isEmpty()
                              ? replacedTransfer(delivery.target, file.number)
                              : 0;
-    TransferJournal::recordDeliveryStart(q, file.journalId, delivery.target);
-    q.close();
-    ui.showStatus(QStringLiteral("Poteka dostava datoteke na ") + delivery.target);
-    delivery = deliverWith(settings, file.localPath, ui);
+    // Recorded once the computer answered: a delivery that never reached it has
+    // certainly sent nothing.
+    const QString target = delivery.target;
+    delivery = deliverWith(settings, file.localPath, ui, [&] {
+        TransferJournal::recordDeliveryStart(q, file.journalId, target);
+        q.close();
+        ui.showStatus(QStringLiteral("Poteka dostava datoteke na ") + target);
+    });
     if (delivery.delivered)
         delivery.replaced = replaced;
 

@@ -27,12 +27,11 @@ struct JournaledFile
 // ValidateLogon with the settings' computer, directory and credentials. The user
 // sees the delivery's own messages. Throws AppError where ValidateLogon does.
 //
-// The delivery is recorded in row file.journalId: its target before the first
-// byte leaves (a DbError then stops it before anything is sent) and its outcome
-// after the rename. A target longer than the journal records is refused before
-// anything is sent. A new transfer that
-// replaces a file carrying another transfer's number says so; a delivered repeat
-// settles the transfer it repeats, when that one was never delivered.
+// The delivery is recorded in row file.journalId: its target once the computer
+// answered, before the first byte leaves (a DbError then stops it before anything
+// is sent), and its outcome after the rename. A target longer than the journal records is refused
+// before anything is sent. A new transfer that replaces a file carrying another transfer's number
+// says so; a delivered repeat settles the transfer it repeats, when that one was never delivered.
 //
 // The end's record waits for locked rows within ProgramSettings::lockWaitSeconds()
 // and is tried once more on a session of its own (the program's connection may be
