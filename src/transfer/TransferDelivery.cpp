@@ -138,13 +138,13 @@ RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &fil
         TransferJournal::recordDelivery(q, file.journalId, delivery);
         return result;
     }
-    const int replaced = file.repeatNumber == 0 && !settings.computer.trimmed().isEmpty()
-                             ? replacedTransfer(delivery.target, file.number)
-                             : 0;
-    // Recorded once the computer answered: a delivery that never reached it has
-    // certainly sent nothing.
+    // Looked at and recorded once the computer answered: a delivery that never
+    // reached it has certainly sent nothing.
+    int replaced = 0;
     const QString target = delivery.target;
     delivery = deliverWith(settings, file.localPath, ui, [&] {
+        if (file.repeatNumber == 0)
+            replaced = replacedTransfer(target, file.number);
         TransferJournal::recordDeliveryStart(q, file.journalId, target);
         q.close();
         ui.showStatus(QStringLiteral("Poteka dostava datoteke na ") + target);
