@@ -12,6 +12,7 @@
 #include "db/DataModule.h"
 #include "delivery/DeliverySettings.h"
 #include "transfer/KeptTransfer.h"
+#include "transfer/RunAccount.h"
 #include "transfer/TransferJournal.h"
 #include "transfer/TransferRun.h"
 
@@ -46,6 +47,7 @@ private slots:
 
     void connectionLostWhileTheDeliveryIsRecorded();
     void sqliteReaderWhileTheDeliveryIsRecorded();
+    void deliveredButNotRecordedIsSettledLater();
     void targetLongerThanTheJournalHoldsIsNotSent_data() { TestDatabase::backendRows(); }
     void targetLongerThanTheJournalHoldsIsNotSent();
     void unrecordedDeliveryIsSettledAtItsTarget_data() { TestDatabase::backendRows(); }
@@ -215,6 +217,46 @@ void tst_DeliveryRecord::sqliteReaderWhileTheDeliveryIsRecorded()
     QVERIFY(released);
     QVERIFY(outcome.delivered);
     QVERIFY(outcome.deliveryRecorded);
+    QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
+}
+
+// The connection is lost and no new session is let in while the delivery is
+// recorded: the file arrived, so the run says delivered, and says plainly that the
+// journal does not know it. The next look at the target completes the journal.
+void tst_DeliveryRecord::deliveredButNotRecordedIsSettledLater()
+{
+    TestDatabase db(u"postgresql"_s);
+    addSmallBackOffice(db);
+    const SambaServer samba = SambaServer::fromEnvironment();
+    const QString directory = samba.newShareDirectory(u"not-recorded"_s);
+    shareSettings(samba, directory).Shrani();
+    const QString backend = db.scalar(u"SELECT pg_backend_pid()"_s).toString();
+    OtherSession other(db);
+    actWhenTheDeliveryIsRecorded(samba.sharePath(directory, file), [&] {
+        db.refuseNewSessions();
+        QCOMPARE(other.scalar(u"SELECT pg_terminate_backend(%1)"_s.arg(backend)).toBool(), true);
+    });
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
+    QVERIFY(outcome.delivered);
+    QVERIFY(!outcome.deliveryRecorded);
+    QCOMPARE(withoutUndeliveredNotices(ui.messages).value(0),
+             u"Prenos 1 je dostavljen na %1, dostava pa ni zapisana v dnevnik prenosov "
+             "PRENOSGKDNEVNIK (dostavljeno, ni zapisano). Ne dostavljajte ga znova: program bo "
+             "dostavo ugotovil na cilju."_s.arg(outcome.deliveryTarget));
+    QVERIFY(RunAccount::lines(outcome).contains(
+        u"Dostava: dostavljena na %1, lokalna datoteka je odstranjena; dostavljeno, ni zapisano "
+        "v dnevnik prenosov."_s.arg(outcome.deliveryTarget)));
+
+    db.allowNewSessions();
+    db.reconnect();
+    QCOMPARE(deliveryOfFirst(db), u"not delivered "_s + outcome.deliveryTarget);
+    RecordingUi next;
+    KeptTransfer::tellUndelivered(dm, next);
+    QCOMPARE(next.messages, QStringList());
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
 }
 
