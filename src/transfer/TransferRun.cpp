@@ -182,32 +182,31 @@ public:
     }
 
 private:
-    TransferOutcome runSteps()
+    void runSteps()
     {
         if (!checkTrialDirectory())
-            return outcome();
+            return;
         // A trial takes no number and so needs no lock: it only reads.
         if (!m_trial) {
             if (!takeRunLock())
-                return outcome();
+                return;
             tellUndelivered();
         }
         // Begun under the lock: the run sees every transfer committed before it.
         m_snapshot.emplace(m_dm);
         if (!selectBookings())
-            return outcome();
+            return;
         takeTransferNumber();
         if (!openErrorList())
-            return outcome();
+            return;
         startStamping();
         BookingSelection::open(m_dm, m_ui);
         if (!prepareFiles() || !checkCodeTables() || !writeLines() || !completeFile())
-            return outcome();
+            return;
         if (!m_trial && (!keepFile() || !stampAndRecord()))
-            return outcome();
+            return;
         deliver();
         finish();
-        return outcome();
     }
 
     bool stop(End end, const QString &message)
