@@ -2,12 +2,15 @@
 
 namespace {
 QDateTime fixed;
-}
+std::function<QDateTime()> source;
+} // namespace
 
 namespace Clock {
 
 QDateTime now()
 {
+    if (source)
+        return source();
     return fixed.isValid() ? fixed : QDateTime::currentDateTime();
 }
 
@@ -18,7 +21,13 @@ QDate today()
 
 void setFixed(const QDateTime &moment)
 {
+    source = nullptr;
     fixed = moment;
+}
+
+void setSource(std::function<QDateTime()> answer)
+{
+    source = std::move(answer);
 }
 
 } // namespace Clock

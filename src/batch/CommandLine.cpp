@@ -294,7 +294,8 @@ QString CommandLine::usage()
         "  3  completed, but the file was not delivered; it stays local and kept\n"
         "  1  stopped early with one of the program's messages (another run on the\n"
         "     database, no data, a file that cannot be written, a code table, no such\n"
-        "     transfer, nothing to deliver, stopped by a signal)\n"
+        "     transfer, nothing to deliver, a later delivery to the same target,\n"
+        "     stopped by a signal)\n"
         "  2  any other error (bad arguments, failed login, database error, bookings\n"
         "     of a new transfer that could not be stamped)\n");
 }

@@ -18,6 +18,7 @@ int deliver(TDM &dm, UserInterface &ui, int number)
     case KeptTransfer::Outcome::NotDelivered:
         return BatchStatus::NotDelivered;
     case KeptTransfer::Outcome::NothingToDeliver:
+    case KeptTransfer::Outcome::Overtaken:
     case KeptTransfer::Outcome::OtherRun:
         break;
     }

@@ -93,6 +93,13 @@ QString DeliverySettings::unstorable() const
                     [](QChar c) { return separators.contains(c); }))
         return QStringLiteral("IME DATOTEKE mora biti samo ime datoteke, brez znakov \"\\\", "
                               "\"/\" in \":\".");
+    // The journal of runs records where each file went, in a column of this width.
+    if (trimmedBlanks(computer).size() + trimmedBlanks(directory).size() +
+            trimmedBlanks(fileName).size() + ActivitySuffixLength + 4 >
+        TargetLength)
+        return QStringLiteral("RAČUNALNIK, DIREKTORIJ in IME DATOTEKE so skupaj predolgi: cilj "
+                              "dostave ima lahko največ %1 znakov.")
+            .arg(TargetLength);
     return QString();
 }
 

@@ -19,6 +19,12 @@ struct DeliverySettings
     QString directory; // DIREKTORIJ, "\SHARE\DIR\"
     QString fileName;  // IME DATOTEKE
 
+    // The longest target, computer, directory and file name joined, that the
+    // journal of runs records; longer settings are not stored.
+    static constexpr int TargetLength = 1000;
+    // The activity's number the run puts into the file name ("400").
+    static constexpr int ActivitySuffixLength = 3;
+
     // Loads the settings file. When it cannot be opened the values stay as they
     // are; a value whose field the file lacks keeps its text. Throws AppError
     // when the opened file cannot be read.
@@ -32,7 +38,8 @@ struct DeliverySettings
     // Why the values cannot be written so that they read back the same, naming the
     // value in the words of the settings dialog; empty when they can. A ";" would
     // split a value in two, a character outside the code page would come back as
-    // "?", and the file name must be a name alone (no "\", "/" or ":").
+    // "?", the file name must be a name alone (no "\", "/" or ":"), and the target
+    // they make must fit TargetLength (with the backslashes a path adds).
     QString unstorable() const;
 };
 

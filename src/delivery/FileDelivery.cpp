@@ -7,6 +7,11 @@
 #include "delivery/SharePlatform.h"
 #include "delivery/SmbEncryption.h"
 
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace {
 
 constexpr qint64 BlockSize = 2048;
@@ -64,19 +69,10 @@ QString connectionReason(int result)
     return QString();
 }
 
-} // namespace
-
-bool ValidateLogon(const LocalPath &localPath, const QString &user, const QString &password,
-                   const QString &directory, const QString &computer, const QString &domain,
-                   UserInterface &ui)
-{
-    return ValidateLogon(NTPrivilege1(), localPath, user, password, directory, computer, domain,
-                         ui);
-}
-
-bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QString &user,
-                   const QString &password, const QString &directory, const QString &computer,
-                   const QString &domain, UserInterface &ui)
+// Connects with the credentials and the encryption of prenosgk.ini; false after a
+// message when it cannot.
+bool connectTo(TNTPrivilege &privilege, const QString &user, const QString &password,
+               const QString &computer, const QString &domain, UserInterface &ui)
 {
     const std::optional<SmbEncryption> encryption = smbEncryptionSetting();
     if (!encryption) {
@@ -96,16 +92,93 @@ bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QS
         ui.showMessage(withReason(failedLogon(computer), connectionReason(result)));
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ValidateLogon(const LocalPath &localPath, const QString &user, const QString &password,
+                   const QString &directory, const QString &computer, const QString &domain,
+                   UserInterface &ui, const std::function<void()> &beforeCopy)
+{
+    return ValidateLogon(NTPrivilege1(), localPath, user, password, directory, computer, domain, ui,
+                         beforeCopy);
+}
+
+bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QString &user,
+                   const QString &password, const QString &directory, const QString &computer,
+                   const QString &domain, UserInterface &ui,
+                   const std::function<void()> &beforeCopy)
+{
+    if (!connectTo(privilege, user, password, computer, domain, ui))
+        return false;
     const QString targetText = TargetPath(localPath.text(), directory, computer);
     const std::optional<SharePath> target = SharePath::parse(targetText);
     if (!target) {
         ui.showMessage(QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + targetText);
         return false;
     }
+    if (beforeCopy)
+        beforeCopy();
     if (!CopyFileInBlocks(privilege.platform(), localPath, *target, ui))
         return false;
     privilege.platform().removeLocalFile(localPath);
     return true;
+}
+
+std::optional<ShareFileContent> ReadTarget(const QString &target, const QString &user,
+                                           const QString &password, const QString &computer,
+                                           const QString &domain, UserInterface &ui, bool whole)
+{
+    return ReadTarget(NTPrivilege1(), target, user, password, computer, domain, ui, whole);
+}
+
+std::optional<ShareFileContent> ReadTarget(TNTPrivilege &privilege, const QString &target,
+                                           const QString &user, const QString &password,
+                                           const QString &computer, const QString &domain,
+                                           UserInterface &ui, bool whole)
+{
+    if (!connectTo(privilege, user, password, computer, domain, ui))
+        return std::nullopt;
+    const std::optional<SharePath> path = SharePath::parse(target);
+    if (!path) {
+        ui.showMessage(QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + target);
+        return std::nullopt;
+    }
+    int error = 0;
+    const std::unique_ptr<PlatformFile> file = privilege.platform().openShareFile(*path, &error);
+    ShareFileContent content;
+    if (!file) {
+        if (error == ENOENT)
+            return content;
+        ui.showMessage(withReason(QStringLiteral("Ne morem prebrati datoteke:  ") + target,
+                                  qt_error_string(error)));
+        return std::nullopt;
+    }
+    content.exists = true;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[BlockSize];
+    for (qint64 read; (read = file->read(buffer, BlockSize)) != 0;) {
+        if (read < 0) {
+            ui.showMessage(withReason(QStringLiteral("Ne morem prebrati datoteke:  ") + target,
+                                      file->errorString()));
+            file->close();
+            return std::nullopt;
+        }
+        if (content.head.size() < ShareFileContent::HeadSize)
+            content.head.append(buffer,
+                                std::min(read, ShareFileContent::HeadSize - content.head.size()));
+        if (!whole && content.head.size() == ShareFileContent::HeadSize)
+            break;
+        hash.addData(QByteArrayView(buffer, read));
+        content.size += read;
+    }
+    file->close();
+    if (whole)
+        content.sha256 = hash.result().toHex();
+    else
+        content.size = 0;
+    return content;
 }
 
 QString TargetPath(const QString &localPath, const QString &directory, const QString &computer)

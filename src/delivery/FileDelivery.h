@@ -2,7 +2,11 @@
 
 #include "delivery/DeliveryPaths.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class SharePlatform;
 class TNTPrivilege;
@@ -19,14 +23,41 @@ class UserInterface;
 // none, a file that cannot be opened, a read or write error), the local file stays
 // and no partial file carries the target's name. Throws AppError when the
 // workstation's own name cannot be read.
+//
+// beforeCopy, when given, is called once the connection is made and before the
+// first byte is written; what it throws stops the delivery before anything is sent.
 bool ValidateLogon(const LocalPath &localPath, const QString &user, const QString &password,
                    const QString &directory, const QString &computer, const QString &domain,
-                   UserInterface &ui);
+                   UserInterface &ui, const std::function<void()> &beforeCopy = {});
 
 // The same through a given connection.
 bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QString &user,
                    const QString &password, const QString &directory, const QString &computer,
-                   const QString &domain, UserInterface &ui);
+                   const QString &domain, UserInterface &ui,
+                   const std::function<void()> &beforeCopy = {});
+
+// What a file on a share holds, as far as a delivery needs to know it.
+struct ShareFileContent
+{
+    static constexpr qint64 HeadSize = 4096;
+
+    bool exists = false;
+    qint64 size = 0;
+    QByteArray sha256; // hexadecimal
+    QByteArray head;   // the first HeadSize bytes, enough for the first data lines
+};
+
+// Reads a target file back over the connection ValidateLogon makes, with the same
+// credentials: whole, or only its head (size and sha256 then stay empty). Nothing
+// after a message when the computer cannot be reached or the file cannot be read;
+// exists false when there is no such file.
+std::optional<ShareFileContent> ReadTarget(const QString &target, const QString &user,
+                                           const QString &password, const QString &computer,
+                                           const QString &domain, UserInterface &ui, bool whole);
+std::optional<ShareFileContent> ReadTarget(TNTPrivilege &privilege, const QString &target,
+                                           const QString &user, const QString &password,
+                                           const QString &computer, const QString &domain,
+                                           UserInterface &ui, bool whole);
 
 // Where the delivery puts a local file: the computer, the directory and the local
 // file's name joined.

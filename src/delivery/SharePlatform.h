@@ -55,6 +55,9 @@ public:
     // The files on a share reached through an open connection to its server.
     // Creates the file empty, replacing any file of that name; null on failure.
     virtual std::unique_ptr<PlatformFile> create(const SharePath &path) = 0;
+    // Opens a file for reading; null when it cannot be opened (errno-like code in
+    // *error: ENOENT when there is no such file).
+    virtual std::unique_ptr<PlatformFile> openShareFile(const SharePath &path, int *error) = 0;
     // Renames a file within its directory, replacing any file of the new name.
     virtual bool rename(const SharePath &from, const SharePath &to) = 0;
     virtual bool removeShareFile(const SharePath &path) = 0;

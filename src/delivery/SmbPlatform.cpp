@@ -304,6 +304,20 @@ std::unique_ptr<PlatformFile> SmbPlatform::create(const SharePath &path)
     return file ? std::make_unique<ShareFile>(serverContext, file) : nullptr;
 }
 
+std::unique_ptr<PlatformFile> SmbPlatform::openShareFile(const SharePath &path, int *error)
+{
+    *error = ENOTCONN;
+    const auto serverContext = contextOf(path);
+    if (!serverContext)
+        return nullptr;
+    SMBCCTX *const context = serverContext->context();
+    errno = 0;
+    SMBCFILE *const file =
+        smbc_getFunctionOpen(context)(context, urlOf(path).constData(), O_RDONLY, 0);
+    *error = file ? 0 : (errno ? errno : EIO);
+    return file ? std::make_unique<ShareFile>(serverContext, file) : nullptr;
+}
+
 bool SmbPlatform::rename(const SharePath &from, const SharePath &to)
 {
     const auto serverContext = contextOf(from);

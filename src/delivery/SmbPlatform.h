@@ -29,6 +29,7 @@ public:
     std::unique_ptr<PlatformFile> openForReading(const LocalPath &path) override;
     bool removeLocalFile(const LocalPath &path) override;
     std::unique_ptr<PlatformFile> create(const SharePath &path) override;
+    std::unique_ptr<PlatformFile> openShareFile(const SharePath &path, int *error) override;
     bool rename(const SharePath &from, const SharePath &to) override;
     bool removeShareFile(const SharePath &path) override;
 

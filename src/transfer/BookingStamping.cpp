@@ -32,7 +32,7 @@ struct BookingStamping::Job
 
 struct BookingStamping::Failure
 {
-    QString statement; // empty when no statement was at fault
+    QString purpose; // what was being done, in the user's words
     QString text;
     bool gaveUpWaiting = false; // the bookings were locked too long, or the user ended the wait
 };
@@ -64,11 +64,13 @@ std::optional<Failure> stampAndRecord(Query &q, Job &job, const std::atomic_bool
 {
     q.setDatabaseName(job.alias);
     QSqlDatabase db = Connection::database(job.alias);
+    QString purpose = QStringLiteral("začetek transakcije");
     if (!db.transaction())
-        return Failure{QString(), db.lastError().text()};
+        return Failure{purpose, db.lastError().text()};
     std::optional<LockWait> wait;
     try {
         wait.emplace(db, job.lockWaitSeconds, keepWaiting);
+        purpose = QStringLiteral("označevanje knjižb s številko prenosa");
         const qint64 stamped = BookingMarking::stamp(q, job.number, job.keys, abandoned);
         if (!commitWanted()) {
             q.close();
@@ -76,18 +78,19 @@ std::optional<Failure> stampAndRecord(Query &q, Job &job, const std::atomic_bool
             return std::nullopt;
         }
         checkStampedCount(stamped, job);
+        purpose = QStringLiteral("vpis prenosa v PRENOSGKNOV");
         TransferRegistry::ShraniZgodovino(q, job.number, job.scope.from, job.scope.to);
+        purpose = QStringLiteral("vpis prenosa v dnevnik PRENOSGKDNEVNIK");
         job.journalId = TransferJournal::record(q, job.journal);
         q.close();
+        purpose = QStringLiteral("potrditev transakcije");
         if (!db.commit())
             throw DbError(db.lastError().text(), QStringLiteral("COMMIT"));
         return std::nullopt;
     } catch (const AppError &error) {
         q.close();
         db.rollback();
-        const DbError *dbError = dynamic_cast<const DbError *>(&error);
-        return Failure{dbError ? dbError->statement() : QString(), error.text(),
-                       wait && wait->gaveUp(error.text())};
+        return Failure{purpose, error.text(), wait && wait->gaveUp(error.text())};
     }
 }
 
@@ -221,15 +224,23 @@ bool BookingStamping::finish(UserInterface &ui, const TransferJournal::Entry &jo
                              "odnehal.\r")
                   .arg(m_job->lockWaitSeconds)
             : QString();
-    ui.showMessage(
+    // The server's text says what went wrong; the statement's text (a month's keys)
+    // would bury it.
+    m_failureMessage =
         QStringLiteral("Napaka pri azuriranju stevilke prenosa\r") +
-        (failure->statement.isEmpty() ? QString() : failure->statement + QLatin1Char('\r')) +
+        QStringLiteral("Ni uspelo: %1.\r").arg(failure->purpose) +
         QStringLiteral("\rDatoteka nosi številko prenosa %1, knjižbe pa niso označene z "
                        "njo in prenos ni vpisan v PRENOSGKNOV, zato datoteka ni bila "
                        "poslana.\r")
             .arg(m_job->number) +
-        waited + failure->text);
+        waited + failure->text;
+    ui.showMessage(m_failureMessage);
     return false;
+}
+
+const QString &BookingStamping::failureMessage() const
+{
+    return m_failureMessage;
 }
 
 int BookingStamping::journalId() const

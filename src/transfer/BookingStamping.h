@@ -48,6 +48,8 @@ public:
 
     // The journal row finish() wrote.
     int journalId() const;
+    // What finish() told the user when it failed; empty otherwise.
+    const QString &failureMessage() const;
 
     struct Failure;
     struct Job;
@@ -58,4 +60,5 @@ private:
     TDM &m_dm;
     std::unique_ptr<Job> m_job;
     std::unique_ptr<Worker> m_worker; // none: finish() does all the work
+    QString m_failureMessage;
 };

@@ -1,10 +1,12 @@
 #include "transfer/KeptTransfer.h"
 
 #include "base/AppError.h"
+#include "base/Clock.h"
 #include "base/ProgramDirectory.h"
 #include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
+#include "delivery/DeliverySettings.h"
 #include "delivery/FileDelivery.h"
 #include "transfer/RunLock.h"
 #include "transfer/TransferArchive.h"
@@ -12,29 +14,40 @@
 #include "transfer/TransferJournal.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
 
+using Entry = TransferJournal::Entry;
 using Outcome = KeptTransfer::Outcome;
 
+const QString shownMoment = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+
 // Why new transfer n cannot be delivered now, or nothing when it can.
-QString nothingToDeliver(int number, const std::optional<TransferJournal::Entry> &entry)
+QString nothingToDeliver(Query &q, int number, const std::optional<Entry> &entry)
 {
     if (!entry)
         return QStringLiteral("Prenos %1 ni vpisan v dnevnik prenosov PRENOSGKDNEVNIK, zato ni "
                               "ničesar za dostaviti.")
             .arg(number);
+    if (entry->settledBy != 0) {
+        const std::optional<Entry> repeat = TransferJournal::entry(q, entry->settledBy);
+        return QStringLiteral("Prenos %1 je bil dostavljen s ponovitvijo (vnos %2 dnevnika, "
+                              "ponovitev prenosa %1 s številko %3, %4, %5).")
+            .arg(QString::number(number), QString::number(entry->settledBy),
+                 QString::number(repeat ? repeat->number : 0),
+                 entry->delivered.toString(shownMoment), entry->target);
+    }
     if (entry->delivered.isValid())
         return QStringLiteral("Prenos %1 je bil že dostavljen (%2, %3).")
-            .arg(QString::number(number),
-                 entry->delivered.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), entry->target);
+            .arg(QString::number(number), entry->delivered.toString(shownMoment), entry->target);
     return QString();
 }
 
 // The kept bytes must be those the journal recorded: the general ledger gets the
 // file as it was written, or nothing.
-void checkKeptFile(const TransferJournal::Entry &entry)
+void checkKeptFile(const Entry &entry)
 {
     if (!QFile::exists(entry.kept))
         throw AppError(QStringLiteral("Shranjene datoteke prenosa %1 ni: %2")
@@ -47,7 +60,7 @@ void checkKeptFile(const TransferJournal::Entry &entry)
 
 // The kept file under the name the run gave it, in a directory of its own, since
 // the delivery names the target after the local file and removes it once copied.
-QString copyUnderOriginalName(const TransferJournal::Entry &entry, const QTemporaryDir &directory)
+QString copyUnderOriginalName(const Entry &entry, const QTemporaryDir &directory)
 {
     const QString copy = directory.filePath(FileNamePart(entry.file));
     if (!directory.isValid() || !QFile::copy(entry.kept, copy))
@@ -55,6 +68,52 @@ QString copyUnderOriginalName(const TransferJournal::Entry &entry, const QTempor
                                       "dostavo: %2")
                            .arg(QString::number(entry.number), copy));
     return copy;
+}
+
+// Where the current settings deliver the transfer's file.
+QString currentTarget(const Entry &entry)
+{
+    DeliverySettings &settings = deliverySettings();
+    settings.Beri();
+    return TargetPath(entry.file, settings.directory, settings.computer);
+}
+
+bool deliveryUnrecorded(const Entry &entry)
+{
+    return entry.deliveryStarted.isValid() && !entry.ended.isValid();
+}
+
+// The target that already holds the kept bytes: where a delivery whose end was
+// never recorded went, or where one would go now. Empty when neither does.
+QString targetHoldingKeptBytes(const Entry &entry, const QString &target)
+{
+    const qint64 size = QFileInfo(entry.kept).size();
+    for (const QString &candidate : {deliveryUnrecorded(entry) ? entry.target : QString(), target})
+        if (!candidate.isEmpty() && targetHolds(candidate, size, entry.sha256))
+            return candidate;
+    return QString();
+}
+
+// A later run delivered to the same target: this delivery would replace its file
+// before the general ledger imported it.
+std::optional<Entry> overtaken(Query &q, const Entry &entry, const QString &target)
+{
+    for (const Entry &later : TransferJournal::deliveredAfter(q, entry.id))
+        if (later.target.compare(target, Qt::CaseInsensitive) == 0)
+            return later;
+    return std::nullopt;
+}
+
+QString overtakenMessage(const Entry &entry, const Entry &later)
+{
+    return QStringLiteral("Prenosa %1 ne dostavim: za njim je bil na isti cilj %2 dostavljen "
+                          "%3 %4 (%5), ki bi ga ta dostava zamenjala, morda preden ga glavna "
+                          "knjiga uvozi. Shranjena datoteka prenosa %1 je %6; uvoz njenih knjižb "
+                          "uredite z glavno knjigo.")
+        .arg(QString::number(entry.number), later.target,
+             later.newTransfer() ? QStringLiteral("prenos") : QStringLiteral("ponovitev prenosa"),
+             QString::number(later.newTransfer() ? later.number : later.scope.repeatNumber),
+             later.delivered.toString(shownMoment), entry.kept);
 }
 
 } // namespace
@@ -71,32 +130,58 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
         return Outcome::OtherRun;
     }
     dm.Q2.setDatabaseName(alias);
-    const std::optional<TransferJournal::Entry> entry = TransferJournal::newTransfer(dm.Q2, number);
-    if (const QString reason = nothingToDeliver(number, entry); !reason.isEmpty()) {
+    const std::optional<Entry> entry = TransferJournal::newTransfer(dm.Q2, number);
+    if (const QString reason = nothingToDeliver(dm.Q2, number, entry); !reason.isEmpty()) {
         ui.showMessage(reason);
         return Outcome::NothingToDeliver;
     }
     checkKeptFile(*entry);
 
+    const QString target = currentTarget(*entry);
+    if (const QString holding = targetHoldingKeptBytes(*entry, target); !holding.isEmpty()) {
+        TransferJournal::recordSettled(dm.Q2, entry->id, Clock::now(), holding, 0);
+        ui.showMessage(QStringLiteral("Prenos %1 je že na cilju %2; dnevnik prenosov je "
+                                      "dopolnjen, ničesar ni bilo poslano.")
+                           .arg(QString::number(number), holding));
+        return Outcome::Delivered;
+    }
+    if (const std::optional<Entry> later = overtaken(dm.Q2, *entry, target)) {
+        ui.showMessage(overtakenMessage(*entry, *later));
+        return Outcome::Overtaken;
+    }
+
     const QTemporaryDir directory;
-    const TransferJournal::Delivery delivery =
-        deliverWithSettings(copyUnderOriginalName(*entry, directory), ui);
-    dm.Q2.setDatabaseName(alias);
-    TransferJournal::recordDelivery(dm.Q2, entry->id, delivery);
-    if (!delivery.delivered) {
+    const RecordedDelivery recorded = deliverAndRecord(
+        alias, {entry->id, number, 0, copyUnderOriginalName(*entry, directory)}, ui);
+    if (!recorded.delivery.delivered) {
         ui.showMessage(TransferJournal::undeliveredNotice(number, entry->kept));
         return Outcome::NotDelivered;
     }
+    const int replaced = recorded.delivery.replaced;
     ui.showMessage(QStringLiteral("Prenos %1 je dostavljen: %2")
-                       .arg(QString::number(number), delivery.target));
+                       .arg(QString::number(number), recorded.delivery.target) +
+                   (replaced == 0
+                        ? QString()
+                        : QStringLiteral(" (zamenjal je datoteko prenosa %1)").arg(replaced)));
     return Outcome::Delivered;
 }
 
 void tellUndelivered(TDM &dm, UserInterface &ui)
 {
-    dm.Q2.setDatabaseName(sessionValues().DatabaseAlias);
-    for (const TransferJournal::Entry &entry : TransferJournal::undelivered(dm.Q2))
-        ui.showMessage(TransferJournal::undeliveredNotice(entry.number, entry.kept));
+    const QString alias = sessionValues().DatabaseAlias;
+    dm.Q2.setDatabaseName(alias);
+    for (const Entry &entry : TransferJournal::undelivered(dm.Q2)) {
+        if (!deliveryUnrecorded(entry)) {
+            ui.showMessage(TransferJournal::undeliveredNotice(entry.number, entry.kept));
+            continue;
+        }
+        if (targetHolds(entry.target, QFileInfo(entry.kept).size(), entry.sha256)) {
+            dm.Q2.setDatabaseName(alias);
+            TransferJournal::recordSettled(dm.Q2, entry.id, Clock::now(), entry.target, 0);
+            continue;
+        }
+        ui.showMessage(TransferJournal::unrecordedNotice(entry.number, entry.target, entry.kept));
+    }
 }
 
 } // namespace KeptTransfer

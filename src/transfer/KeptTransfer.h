@@ -13,18 +13,26 @@ enum class Outcome
     Delivered,        // the kept file arrived whole; the journal says so
     NotDelivered,     // the delivery failed again; the journal says why
     NothingToDeliver, // no such transfer in the journal, or it was delivered already
+                      // (also by a repeat of it)
+    Overtaken,        // a later run was delivered to the same target since
     OtherRun,         // another run holds the database's run lock
 };
 
 // Delivers the kept file of new transfer n with the current delivery settings,
 // under its original name, by the same copy rules as a run (a temporary name,
 // renamed once complete), holding the run lock meanwhile, and records the
-// delivery in the journal. Every outcome is told to the user. Throws AppError
-// when the kept file is missing or no longer holds the bytes the journal
-// recorded, and on database errors.
+// delivery in the journal (deliverAndRecord). Bytes the target already holds are
+// not sent again: the journal is completed (Delivered). A later run delivered to
+// the same target since refuses the delivery, which would replace that run's file
+// (Overtaken). Every outcome is told to the user. Throws AppError when the kept
+// file is missing or no longer holds the bytes the journal recorded, and on
+// database errors.
 Outcome deliver(TDM &dm, UserInterface &ui, int number);
 
 // Tells the user of every new transfer that was never delivered, one message each.
+// One whose delivery started and whose end was never recorded is looked for at
+// its target: where the target holds its kept bytes, the journal is completed
+// and nothing is told; otherwise the notice says that its delivery started.
 void tellUndelivered(TDM &dm, UserInterface &ui);
 
 } // namespace KeptTransfer

@@ -101,6 +101,22 @@ QString dataLine(const LedgerValues &v, const QString &decimalSeparator)
     return line;
 }
 
+int transferNumberOf(const QByteArray &fileStart)
+{
+    const QList<QByteArray> lines = fileStart.split('\n');
+    if (lines.size() < 3) // the header, a data line and what follows its end
+        return 0;
+    const QByteArray line = lines.at(1).trimmed();
+    if (!line.startsWith('|') || !line.endsWith('|'))
+        return 0;
+    QByteArray separated = line.mid(1, line.size() - 2);
+    const QList<QByteArray> fields = separated.replace("|;|", "\n").split('\n');
+    constexpr int stevTemField = 11;
+    bool isNumber = false;
+    const int number = fields.value(stevTemField).replace("||", "|").toInt(&isNumber);
+    return isNumber ? number : 0;
+}
+
 QString DvojnaCrta(const QString &text)
 {
     if (!text.contains(QLatin1Char('|')))

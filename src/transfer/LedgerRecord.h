@@ -56,6 +56,10 @@ QString headerLine();
 // The sixteen fields of the values; amounts with this decimal separator.
 QString dataLine(const LedgerValues &values, const QString &decimalSeparator);
 
+// The transfer number (STEVTEM) of the first data line of a file that begins with
+// these bytes; 0 when they hold no complete data line or the field is no number.
+int transferNumberOf(const QByteArray &fileStart);
+
 // The text with every "|" doubled, so that the importer does not take it for the
 // end of the field. Only the transfer number and the booking text go through it.
 QString DvojnaCrta(const QString &text);

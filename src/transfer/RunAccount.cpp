@@ -85,13 +85,26 @@ QString target(const TransferOutcome &o)
                                       : QStringLiteral("na ") + o.deliveryTarget;
 }
 
+// What a delivered file's account adds: the file of another transfer it replaced
+// at the target, and an end the journal could not record.
+QString deliveryRemarks(const TransferOutcome &o)
+{
+    QString remarks;
+    if (o.replacedTransfer != 0)
+        remarks += QStringLiteral("; zamenjala je datoteko prenosa %1").arg(o.replacedTransfer);
+    if (!o.deliveryRecorded)
+        remarks += QStringLiteral("; dostavljeno, ni zapisano v dnevnik prenosov");
+    return remarks;
+}
+
 QString deliveryLine(const TransferOutcome &o)
 {
     if (o.trial)
         return QStringLiteral("Dostava: ni (poskusni prenos ne pošilja).");
     if (o.delivered)
         return QStringLiteral("Dostava: dostavljena na ") + o.deliveryTarget +
-               QStringLiteral(", lokalna datoteka je odstranjena.");
+               QStringLiteral(", lokalna datoteka je odstranjena") + deliveryRemarks(o) +
+               QLatin1Char('.');
     if (unstamped(o))
         return QStringLiteral(
             "Dostava: ni (knjižbe niso označene, zato datoteka ni bila poslana).");

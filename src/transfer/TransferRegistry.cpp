@@ -71,7 +71,15 @@ int StevilkaPrenosNov(TDM &dm)
     try {
         q2.open();
         // An empty table gives one row with an empty maximum, which reads as 0.
-        return q2.eof() ? 1 : int(q2.asInteger(QStringLiteral("PRENOS"))) + 1;
+        const qint64 next = q2.eof() ? 1 : q2.asInteger(QStringLiteral("PRENOS")) + 1;
+        q2.close();
+        if (next > HighestNumber)
+            throw AppError(QStringLiteral("Naslednja številka prenosa bi bila %1, stolpca "
+                                          "PRENOSGKNOV.STPRENOSA in KNJIZBE.PRENOSNOV pa sprejmeta "
+                                          "največ %2, zato prenos ni mogoč. Nič ni bilo zapisano.")
+                               .arg(next)
+                               .arg(HighestNumber));
+        return int(next);
     } catch (const DbError &error) {
         // Before the first transfer there is no table: the first number is 1.
         if (registryTableState(q2.alias()) == TableState::Absent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QtGlobal>
 
 class Query;
 class TDM;
@@ -10,10 +11,14 @@ class TDM;
 // the data module's Q2 and leave it to their caller.
 namespace TransferRegistry {
 
+// The highest number the registry's column and the bookings' stamps hold (INTEGER).
+constexpr qint64 HighestNumber = 2147483647;
+
 // The next transfer number: the highest registered number plus one (gaps are not
 // filled), 1 while the registry table does not exist yet. When the table exists
 // but its highest number cannot be read, throws AppError naming the database's
-// text: the run must not go on with a number that may already be taken.
+// text: the run must not go on with a number that may already be taken. A next
+// number above HighestNumber throws AppError too: it would wrap.
 int StevilkaPrenosNov(TDM &dm);
 
 // Records transfer n with its period and the current moment: creates the table

@@ -157,31 +157,18 @@ public:
           m_started(Clock::now()), m_outcome(startingOutcome(scope, files, trial))
     {}
 
+    // The steps, and the journal row of a run that took the lock and recorded no
+    // transfer: also when an error ends it.
     TransferOutcome run()
     {
-        if (!checkTrialDirectory())
-            return outcome();
-        // A trial takes no number and so needs no lock: it only reads.
-        if (!m_trial) {
-            if (!takeRunLock())
-                return outcome();
-            tellUndelivered();
+        try {
+            runSteps();
+        } catch (const AppError &error) {
+            m_outcome.end = End::Failed;
+            journalUncommitted(error.text());
+            throw;
         }
-        // Begun under the lock: the run sees every transfer committed before it.
-        m_snapshot.emplace(m_dm);
-        if (!selectBookings())
-            return outcome();
-        takeTransferNumber();
-        if (!openErrorList())
-            return outcome();
-        startStamping();
-        BookingSelection::open(m_dm, m_ui);
-        if (!prepareFiles() || !checkCodeTables() || !writeLines() || !completeFile())
-            return outcome();
-        if (!m_trial && (!keepFile() || !stampAndRecord()))
-            return outcome();
-        deliver();
-        finish();
+        journalUncommitted(m_reason);
         return outcome();
     }
 
@@ -195,13 +182,84 @@ public:
     }
 
 private:
+    void runSteps()
+    {
+        if (!checkTrialDirectory())
+            return;
+        // A trial takes no number and so needs no lock: it only reads.
+        if (!m_trial) {
+            if (!takeRunLock())
+                return;
+            tellUndelivered();
+        }
+        // Begun under the lock: the run sees every transfer committed before it.
+        m_snapshot.emplace(m_dm);
+        if (!selectBookings())
+            return;
+        takeTransferNumber();
+        if (!openErrorList())
+            return;
+        startStamping();
+        BookingSelection::open(m_dm, m_ui);
+        if (!prepareFiles() || !checkCodeTables() || !writeLines() || !completeFile())
+            return;
+        if (!m_trial && (!keepFile() || !stampAndRecord()))
+            return;
+        deliver();
+        finish();
+    }
+
     bool stop(End end, const QString &message)
     {
         m_ui.hideProgress();
         if (!message.isEmpty())
             m_ui.showMessage(message);
         m_outcome.end = end;
+        m_reason = message;
         return false;
+    }
+
+    // What ended a run that recorded no transfer, as IZID says it.
+    QString uncommittedOutcome() const
+    {
+        switch (m_outcome.end) {
+        case End::NoData:
+            return QStringLiteral("BREZ PODATKOV");
+        case End::FileNotWritable:
+            return QStringLiteral("DATOTEKA");
+        case End::CheckTable:
+            return QStringLiteral("TABELA");
+        case End::Cancelled:
+            return QStringLiteral("PREKINJEN");
+        case End::Completed:
+            return QStringLiteral("NI OZNACEN"); // the stamps were rolled back
+        case End::OtherRun:
+        case End::Failed:
+            break;
+        }
+        return QStringLiteral("NAPAKA");
+    }
+
+    // A run that took the lock and ended without a committed journal row writes its
+    // own, once its stamps are rolled back and its snapshot has ended, so that the
+    // row stands on its own; it waits for the journal within the lock wait. A
+    // journal that cannot be written then changes nothing of what the run tells.
+    void journalUncommitted(const QString &reason)
+    {
+        if (!m_lock || m_journalId != 0)
+            return;
+        m_stamping.reset();
+        m_snapshot.reset();
+        TransferJournal::Entry entry = journalEntry();
+        entry.ended = Clock::now();
+        entry.outcome = uncommittedOutcome();
+        entry.reason = !reason.isEmpty() ? reason
+                       : m_outcome.end == End::NoData
+                           ? QStringLiteral("Ni podatkov za prenos.")
+                           : QStringLiteral("Prenos je bil prekinjen (Konec ali signal za konec).");
+        TransferJournal::writeBounded(
+            sessionValues().DatabaseAlias,
+            [&entry](Query &q) { TransferJournal::record(q, entry); }, m_ui);
     }
 
     // Before anything is read or any file touched: one run at a time per database,
@@ -395,11 +453,13 @@ private:
         }
         if (!m_lock->held()) {
             m_stamping.reset();
-            m_ui.showMessage(lostLockMessage());
+            m_reason = lostLockMessage();
+            m_ui.showMessage(m_reason);
             return true;
         }
         m_outcome.stamped = m_stamping->finish(m_ui, journalEntry());
         m_journalId = m_stamping->journalId();
+        m_reason = m_stamping->failureMessage();
         if (!m_outcome.stamped && sessionValues().Closing) {
             sessionValues().Closing = false;
             return stop(End::Cancelled, QString());
@@ -434,12 +494,14 @@ private:
     {
         if (m_trial || (!m_outcome.stamped && m_newTransfer))
             return;
-        const TransferJournal::Delivery delivery = deliverWithSettings(m_fileName, m_ui);
-        m_outcome.delivered = delivery.delivered;
+        const RecordedDelivery recorded = deliverAndRecord(
+            sessionValues().DatabaseAlias,
+            {m_journalId, m_outcome.transferNumber, m_scope.repeatNumber, m_fileName}, m_ui);
+        m_outcome.delivered = recorded.delivery.delivered;
+        m_outcome.deliveryRecorded = recorded.recorded;
+        m_outcome.replacedTransfer = recorded.delivery.replaced;
         if (!deliverySettings().computer.trimmed().isEmpty())
-            m_outcome.deliveryTarget = delivery.target;
-        m_dm.Q2.setDatabaseName(sessionValues().DatabaseAlias);
-        TransferJournal::recordDelivery(m_dm.Q2, m_journalId, delivery);
+            m_outcome.deliveryTarget = recorded.delivery.target;
     }
 
     // The grid gets the run's listing back, and the user the number of lines.
@@ -473,6 +535,7 @@ private:
     TransferOutcome m_outcome;
     TransferArchive::Kept m_kept;
     int m_journalId = 0;
+    QString m_reason; // why the run ended early, as the user was told
 
     // Destroyed in the reverse order: the stamps are rolled back before the
     // snapshot ends, the grid comes back and the run lock is let go last.

@@ -26,22 +26,26 @@ struct TransferOutcome
     };
 
     End end = End::NoData;
-    bool trial = false;        // nothing was numbered, stamped, recorded, rotated or delivered
-    int repeatNumber = 0;      // the mode of the run (TransferScope)
-    qint64 rows = 0;           // rows of the selection
-    qint64 lines = 0;          // data lines written
-    int transferNumber = 0;    // the number the file's lines carry; 0 before it was taken
-    QString file;              // the output file's full path
-    bool fileComplete = false; // the file holds all its lines (a delivery removes it since)
-    QString errorList;         // the error list's full path, once the run has written it
-    QString deliveryTarget;    // where the delivery was to put the file; empty when it
-                               // was not tried or the settings name no computer
-    bool delivered = false;    // the file arrived whole at the target (never tried for a
-                               // new transfer whose bookings could not be stamped)
-    bool stamped = false;      // a new transfer's bookings were stamped and recorded
-    QString keptFile;          // the file's copy in the archive; empty before it was made
-    TransferSummary summary;   // what the file's lines carry
-    ErrorList::Counts errors;  // the error list's entries by kind
+    bool trial = false;           // nothing was numbered, stamped, recorded, rotated or delivered
+    int repeatNumber = 0;         // the mode of the run (TransferScope)
+    qint64 rows = 0;              // rows of the selection
+    qint64 lines = 0;             // data lines written
+    int transferNumber = 0;       // the number the file's lines carry; 0 before it was taken
+    QString file;                 // the output file's full path
+    bool fileComplete = false;    // the file holds all its lines (a delivery removes it since)
+    QString errorList;            // the error list's full path, once the run has written it
+    QString deliveryTarget;       // where the delivery was to put the file; empty when it
+                                  // was not tried or the settings name no computer
+    bool delivered = false;       // the file arrived whole at the target (never tried for a
+                                  // new transfer whose bookings could not be stamped)
+    bool deliveryRecorded = true; // the delivery's end is in the journal ("dostavljeno,
+                                  // ni zapisano" when a delivered file's is not)
+    int replacedTransfer = 0;     // the transfer whose file at the target the delivery
+                                  // replaced, when another one than this file's
+    bool stamped = false;         // a new transfer's bookings were stamped and recorded
+    QString keptFile;             // the file's copy in the archive; empty before it was made
+    TransferSummary summary;      // what the file's lines carry
+    ErrorList::Counts errors;     // the error list's entries by kind
 
     bool newTransfer() const { return repeatNumber == 0; }
 

@@ -38,6 +38,10 @@ private slots:
     void deliveredTransferEndsWithZero();
     void killedBeforeItsDeliveryIsDeliveredLater_data();
     void killedBeforeItsDeliveryIsDeliveredLater();
+    void deliverNeverOvertakesALaterDelivery_data() { TestDatabase::backendRows(); }
+    void deliverNeverOvertakesALaterDelivery();
+    void deliveredRepeatSettlesItsTransfer_data() { TestDatabase::backendRows(); }
+    void deliveredRepeatSettlesItsTransfer();
 };
 
 namespace {
@@ -101,6 +105,42 @@ QVariantList journalRow(const TestDatabase &db, int number)
     } catch (const DbError &) {
         return {}; // no journal yet
     }
+}
+
+// A further own-portfolio booking of January, for the next new transfer.
+void addOwnPortfolioBooking(const TestDatabase &db, int ctrl)
+{
+    const QDate day(2019, 1, 20);
+    db.insert(u"KNJIZBE"_s, {{u"CTRL"_s, ctrl},
+                             {u"DATUMV"_s, day},
+                             {u"DATUMK"_s, day},
+                             {u"DATUMZ"_s, day},
+                             {u"DEJAVNOST"_s, u"L"_s},
+                             {u"KONTO"_s, 1},
+                             {u"STRAN"_s, u"B"_s},
+                             {u"VALUTA"_s, u"EUR"_s},
+                             {u"PARTNER"_s, 7},
+                             {u"BZNESEK"_s, 3.0},
+                             {u"DZNESEK"_s, 0.0},
+                             {u"BZNESEKSIT"_s, 3.0},
+                             {u"DZNESEKSIT"_s, 0.0},
+                             {u"TEKST"_s, u"t%1"_s.arg(ctrl)},
+                             {u"OE"_s, 1},
+                             {u"VP"_s, u"VP1"_s}});
+}
+
+// The settings with a password the server refuses: the delivery fails.
+DeliverySettings refusedSettings(const SambaServer &samba, const QString &directory)
+{
+    DeliverySettings settings = shareSettings(samba, directory);
+    settings.password = u"napacno"_s;
+    return settings;
+}
+
+QString journalValue(const TestDatabase &db, const QString &column, const QString &condition)
+{
+    return db.scalar(u"SELECT %1 FROM PRENOSGKDNEVNIK WHERE %2"_s.arg(column, condition))
+        .toString();
 }
 
 } // namespace
@@ -247,6 +287,91 @@ void tst_BatchDelivery::killedBeforeItsDeliveryIsDeliveredLater()
     QCOMPARE(lines.at(1).split(u'\t').mid(3, 5),
              (QStringList{u"NOV"_s, u"2"_s, u"2019-01-01"_s, u"2019-01-31"_s, u"2"_s}));
     QCOMPARE(lines.at(2).split(u'\t').value(7), u"1"_s);
+}
+
+// Transfer 1 delivered, transfer 2 not, transfer 3 delivered to the same target:
+// transfer 3's account and journal say that it replaced transfer 1's file, and
+// --deliver 2 refuses to replace transfer 3's file, which the general ledger may
+// not have imported yet.
+void tst_BatchDelivery::deliverNeverOvertakesALaterDelivery()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    const SambaServer samba = SambaServer::fromEnvironment();
+    const QString directory = samba.newShareDirectory(u"overtaking-"_s + backend);
+    const QString password = db.loginArguments().at(2);
+    QTemporaryDir work;
+    const auto transfer = [&](const DeliverySettings &settings) {
+        settings.Shrani();
+        return BatchProgram::run(transferArguments(db, 0), work.path(), password);
+    };
+
+    QCOMPARE(transfer(shareSettings(samba, directory)).exitCode, int(BatchStatus::Done));
+    addOwnPortfolioBooking(db, 10);
+    QCOMPARE(transfer(refusedSettings(samba, directory)).exitCode, int(BatchStatus::NotDelivered));
+    addOwnPortfolioBooking(db, 11);
+    const BatchProgram third = transfer(shareSettings(samba, directory));
+    QCOMPARE(third.exitCode, int(BatchStatus::Done));
+    const QString target = TargetPath(u"GLKNJIGA401.TXT"_s, directory, samba.computer());
+    QVERIFY2(third.errorLines.contains(u"Dostava: dostavljena na "_s + target +
+                                       u", lokalna datoteka je odstranjena; zamenjala je "
+                                       "datoteko prenosa 1."_s),
+             qPrintable(third.errorLines.join(u'\n')));
+    QCOMPARE(journalValue(db, u"ZAMENJAN"_s, u"STPRENOSA=3"_s), u"1"_s);
+    const QString onShare = samba.sharePath(directory, u"GLKNJIGA401.TXT"_s);
+    const QByteArray thirdBytes = fileContent(onShare);
+    QCOMPARE(thirdBytes, fileContent(journalValue(db, u"ARHIV"_s, u"STPRENOSA=3"_s)));
+
+    const BatchProgram deliver = BatchProgram::run(
+        db.loginArguments().mid(0, 2) + QStringList{u"--deliver"_s, u"2"_s}, work.path(), password);
+    QCOMPARE(deliver.exitCode, int(BatchStatus::Stopped));
+    const QString message = deliver.errorLines.join(u'\n');
+    QVERIFY2(message.startsWith(u"Prenosa 2 ne dostavim: za njim je bil na isti cilj "_s + target +
+                                u" dostavljen prenos 3 ("_s),
+             qPrintable(message));
+    QVERIFY2(message.contains(journalValue(db, u"ARHIV"_s, u"STPRENOSA=2"_s)), qPrintable(message));
+    QCOMPARE(fileContent(onShare), thirdBytes);
+    QVERIFY(journalValue(db, u"DOSTAVLJENO"_s, u"STPRENOSA=2"_s).isEmpty());
+}
+
+// Transfer 1 is not delivered; its repeat is. The repeat settles it: the next run
+// no longer tells of it, the journal names the repeat, and --deliver 1 sends
+// nothing and says so.
+void tst_BatchDelivery::deliveredRepeatSettlesItsTransfer()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    const SambaServer samba = SambaServer::fromEnvironment();
+    const QString directory = samba.newShareDirectory(u"repeat-"_s + backend);
+    const QString password = db.loginArguments().at(2);
+    QTemporaryDir work;
+
+    refusedSettings(samba, directory).Shrani();
+    QCOMPARE(BatchProgram::run(transferArguments(db, 0), work.path(), password).exitCode,
+             int(BatchStatus::NotDelivered));
+    shareSettings(samba, directory).Shrani();
+    const BatchProgram repeat = BatchProgram::run(
+        transferArguments(db, 0) + QStringList{u"--repeat"_s, u"1"_s}, work.path(), password);
+    QCOMPARE(repeat.exitCode, int(BatchStatus::Done));
+    QCOMPARE(journalValue(db, u"PORAVNAL"_s, u"VRSTA='NOV' AND STPRENOSA=1"_s),
+             journalValue(db, u"IDVNOSA"_s, u"VRSTA='PONOVITEV'"_s));
+    const QString onShare = samba.sharePath(directory, u"GLKNJIGA401.TXT"_s);
+    const QByteArray repeatBytes = fileContent(onShare);
+    QVERIFY(repeatBytes.contains("|;|2|;|"));
+
+    const BatchProgram next = BatchProgram::run(transferArguments(db, 2), work.path(), password);
+    QCOMPARE(next.messages(), QStringList{u"Uspešno prepisanih podatkov=1"_s});
+
+    const BatchProgram deliver = BatchProgram::run(
+        db.loginArguments().mid(0, 2) + QStringList{u"--deliver"_s, u"1"_s}, work.path(), password);
+    QCOMPARE(deliver.exitCode, int(BatchStatus::Stopped));
+    QVERIFY2(deliver.errorLines.value(0).startsWith(
+                 u"Prenos 1 je bil dostavljen s ponovitvijo (vnos 2 dnevnika, ponovitev "
+                 "prenosa 1 s številko 2, "_s),
+             qPrintable(deliver.errorLines.join(u'\n')));
+    QCOMPARE(fileContent(onShare), repeatBytes);
 }
 
 QTEST_GUILESS_MAIN(tst_BatchDelivery)

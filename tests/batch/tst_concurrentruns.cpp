@@ -133,6 +133,7 @@ void tst_ConcurrentRuns::eachNumberOnceWhateverTheOrder()
         run.process->start();
     QMap<int, QByteArray> files; // by the number they carry
     int refused = 0;
+    int withoutData = 0;
     for (Run &run : runs) {
         QVERIFY(run.process->waitForFinished(120000));
         run.errors = QString::fromUtf8(run.process->readAllStandardError());
@@ -147,6 +148,7 @@ void tst_ConcurrentRuns::eachNumberOnceWhateverTheOrder()
         }
         if (exitCode == int(BatchStatus::Stopped)) { // its bookings went with an earlier run
             QVERIFY2(run.errors.contains(u"ni podatkov"_s), qPrintable(run.errors));
+            ++withoutData;
             continue;
         }
         QVERIFY2(exitCode == int(BatchStatus::NotDelivered), qPrintable(run.errors));
@@ -162,7 +164,11 @@ void tst_ConcurrentRuns::eachNumberOnceWhateverTheOrder()
     // Each number: its registry row, one journal row of a new transfer, and the
     // bookings stamped with it are those its file carries, as a repeat writes them.
     QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKNOV"_s), files.size());
-    QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKDNEVNIK"_s), files.size());
+    QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKDNEVNIK WHERE IZID IS NULL"_s), files.size());
+    // A run that found its bookings taken leaves its own row; a refused one none.
+    QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKDNEVNIK WHERE IZID='BREZ PODATKOV'"_s),
+             withoutData);
+    QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKDNEVNIK"_s), files.size() + withoutData);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString n = QString::number(it.key());
         QCOMPARE(count(db, u"SELECT COUNT(*) FROM PRENOSGKNOV WHERE STPRENOSA="_s + n), 1);

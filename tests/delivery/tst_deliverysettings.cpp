@@ -120,6 +120,16 @@ private slots:
         QTest::newRow("file name with a slash") << 5 << "UVOZ/GK.TXT" << plainName;
         QTest::newRow("file name with a drive") << 5 << "C:GK.TXT" << plainName;
         QTest::newRow("file name that is a share path") << 5 << "\\\\GK\\UVOZ\\GK.TXT" << plainName;
+        // The journal of runs records the target in a column of 1000 characters:
+        // "\\P" + directory + name + the activity's "400" must fit.
+        const QString tooLong = QString::fromUtf8("RAČUNALNIK, DIREKTORIJ in IME DATOTEKE so "
+                                                  "skupaj predolgi: cilj dostave ima lahko "
+                                                  "največ 1000 znakov.");
+        QTest::newRow("directory one too long")
+            << 4 << QLatin1Char('\\') + QString(988, QLatin1Char('D')) + QLatin1Char('\\')
+            << tooLong;
+        QTest::newRow("file name making the target too long")
+            << 5 << QString(991, QLatin1Char('F')) << tooLong;
     }
     void unstorableValuesAreRefused()
     {

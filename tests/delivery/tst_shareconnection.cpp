@@ -3,6 +3,7 @@
 #include "RecordingUi.h"
 #include "Texts.h"
 
+#include "base/AppError.h"
 #include "base/ProgramDirectory.h"
 #include "delivery/FileDelivery.h"
 #include "delivery/ShareConnection.h"
@@ -37,6 +38,71 @@ class tst_ShareConnection : public QObject
 private slots:
     void init() { m_state.emplace(); }
     void cleanup() { m_state.reset(); }
+
+    // A target read back over the delivery's connection: whole (its size and
+    // SHA-256, to tell whether it holds a kept file's bytes), or only its head (the
+    // first data line's transfer number); a missing file is no error.
+    void readingTheTargetBack_data()
+    {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("readErrorAt");
+        QTest::addColumn<int>("connection");
+        QTest::addColumn<QString>("expected"); // exists size sha256-prefix head-size, or "none"
+        const QString target = u"\\\\GK\\UVOZ\\GKL.TXT"_s;
+        QTest::newRow("whole") << true << target << qint64(-1) << 0 << u"yes 5000 0802 4096"_s;
+        QTest::newRow("head") << false << target << qint64(-1) << 0 << u"yes 0 - 4096"_s;
+        QTest::newRow("missing") << true << u"\\\\GK\\UVOZ\\NI.TXT"_s << qint64(-1) << 0
+                                 << u"no 0 - 0"_s;
+        QTest::newRow("read error") << true << target << qint64(2048) << 0 << u"none"_s;
+        QTest::newRow("refused") << true << target << qint64(-1) << 13 << u"none"_s;
+    }
+    void readingTheTargetBack()
+    {
+        QFETCH(bool, whole);
+        QFETCH(QString, path);
+        QFETCH(qint64, readErrorAt);
+        QFETCH(int, connection);
+        QFETCH(QString, expected);
+        FakePlatform platform;
+        platform.shareFiles[u"\\\\GK\\UVOZ\\GKL.TXT"_s] = bytes(5000);
+        platform.faults.readErrorAt = readErrorAt;
+        platform.connectionResults = {connection};
+        TNTPrivilege privilege(platform);
+        RecordingUi ui;
+
+        const std::optional<ShareFileContent> content =
+            ReadTarget(privilege, path, u"ana"_s, u"x"_s, u"\\\\GK"_s, u"DOM"_s, ui, whole);
+        const QString read = !content ? u"none"_s
+                                      : u"%1 %2 %3 %4"_s.arg(content->exists ? u"yes"_s : u"no"_s)
+                                            .arg(content->size)
+                                            .arg(content->sha256.isEmpty()
+                                                     ? u"-"_s
+                                                     : QString::fromLatin1(content->sha256.left(4)))
+                                            .arg(content->head.size());
+        QCOMPARE(read, expected);
+        QCOMPARE(ui.messages.size(), content ? 0 : 1);
+        if (content && content->exists)
+            QCOMPARE(content->head, bytes(5000).left(4096));
+        QVERIFY(platform.shareFiles.contains(u"\\\\GK\\UVOZ\\GKL.TXT"_s)); // only read
+    }
+
+    // What the caller does before the first byte (recording that the delivery
+    // starts) stops the delivery when it fails: nothing is created at the target.
+    void failingBeforeCopySendsNothing()
+    {
+        FakePlatform platform;
+        TNTPrivilege privilege(platform);
+        RecordingUi ui;
+        platform.localFiles[u"GKL.TXT"_s] = "vrstice";
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 ValidateLogon(privilege, LocalPath(u"GKL.TXT"_s), u"ana"_s, u"x"_s,
+                                               u"\\UVOZ\\"_s, u"\\\\GK"_s, u"DOM"_s, ui,
+                                               [] { throw AppError(u"dnevnik"_s); }));
+        QCOMPARE(platform.log, strings({"connect \\\\GK\\IPC$ ana/x DOM"}));
+        QVERIFY(platform.shareFiles.isEmpty());
+        QVERIFY(platform.localFiles.contains(u"GKL.TXT"_s));
+    }
 
     void canConnect_data()
     {

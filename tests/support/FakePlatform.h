@@ -79,6 +79,14 @@ public:
         shareFiles[path.text()].clear();
         return std::make_unique<File>(*this, shareFiles, path.text(), true);
     }
+    std::unique_ptr<PlatformFile> openShareFile(const SharePath &path, int *error) override
+    {
+        log << QStringLiteral("read %1").arg(path.text());
+        *error = shareFiles.contains(path.text()) ? 0 : 2; // ENOENT
+        if (*error != 0)
+            return nullptr;
+        return std::make_unique<File>(*this, shareFiles, path.text(), false);
+    }
     bool rename(const SharePath &from, const SharePath &to) override
     {
         log << QStringLiteral("rename %1 %2").arg(from.text(), to.text());

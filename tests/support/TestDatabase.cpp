@@ -154,6 +154,12 @@ void TestDatabase::refuseNewSessions() const
               QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
 }
 
+void TestDatabase::allowNewSessions() const
+{
+    adminExec(QStringLiteral("ALTER DATABASE ") + m_pgDatabase +
+              QStringLiteral(" WITH ALLOW_CONNECTIONS true"));
+}
+
 void TestDatabase::exec(const QString &sql) const
 {
     QSqlQuery query(Connection::database(m_alias));

@@ -58,6 +58,8 @@ public:
 
     // PostgreSQL: lets no further session into this database; those open stay.
     void refuseNewSessions() const;
+    // PostgreSQL: lets new sessions in again.
+    void allowNewSessions() const;
 
     // Settings of the PostgreSQL test server (host, port, user, password); empty
     // host when ./test.sh did not start one.

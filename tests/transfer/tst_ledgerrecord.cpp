@@ -26,7 +26,36 @@ private slots:
     void dataLineEscapesOnlyTransferNumberAndText();
     void lineWithoutAmountIsNotWritten_data();
     void lineWithoutAmountIsNotWritten();
+    void transferNumberOfAFileStart_data();
+    void transferNumberOfAFileStart();
 };
+
+// The number a file at the delivery's target carries, read from its first bytes:
+// the first data line's STEVTEM, as the writer puts it there.
+void tst_LedgerRecord::transferNumberOfAFileStart_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("number");
+    LedgerValues values;
+    values.opis = QStringLiteral("a|;|b");
+    values.breme = 1;
+    values.stevTem = 41;
+    const QByteArray header = LedgerRecord::headerLine().toLatin1() + "\r\n";
+    const QByteArray line = LedgerRecord::dataLine(values, QStringLiteral(",")).toLatin1();
+    QTest::newRow("a data line") << header + line + "\r\n" << 41;
+    QTest::newRow("two data lines") << header + line + "\r\n" + line + "\r\n" << 41;
+    QTest::newRow("header only") << header << 0;
+    QTest::newRow("data line cut short") << header + line.left(line.size() - 3) << 0;
+    QTest::newRow("no ledger file") << QByteArray("stara datoteka\r\nvrstica\r\n") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+}
+
+void tst_LedgerRecord::transferNumberOfAFileStart()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(int, number);
+    QCOMPARE(LedgerRecord::transferNumberOf(start), number);
+}
 
 void tst_LedgerRecord::amountPattern_data()
 {

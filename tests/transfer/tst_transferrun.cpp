@@ -72,6 +72,8 @@ private slots:
     void unreadableRegistryRefusesTheRun();
     void amountThatIsNoNumberStopsTheRunBeforeAnyFile_data();
     void amountThatIsNoNumberStopsTheRunBeforeAnyFile();
+    void numberBeyondTheColumnsStopsTheRun_data() { TestDatabase::backendRows(); }
+    void numberBeyondTheColumnsStopsTheRun();
     void failedStampingRollsBackAndSaysSo_data();
     void failedStampingRollsBackAndSaysSo();
     void stampsAtTheEndWithoutASessionOfTheirOwn();
@@ -123,6 +125,20 @@ TransferOutcome run(TDM &dm, RecordingUi &ui, Activity activity, int repeat = 0)
 }
 
 const QString refused = QStringLiteral("Prijava na racunalnik  ni uspela!");
+
+// How each run of the journal ended, oldest first: kind, number and IZID ("-" for
+// a committed run).
+QStringList runOutcomes(const TestDatabase &db)
+{
+    QSqlQuery q(Connection::database(db.alias()));
+    if (!q.exec(u"SELECT VRSTA, STPRENOSA, IZID FROM PRENOSGKDNEVNIK ORDER BY IDVNOSA"_s))
+        return {u"<no table>"_s};
+    QStringList rows;
+    while (q.next())
+        rows << u"%1 %2 %3"_s.arg(q.value(0).toString(), q.value(1).toString(),
+                                  q.isNull(2) ? u"-"_s : q.value(2).toString());
+    return rows;
+}
 
 // A session of another workstation on the test's database, for as long as it
 // lives. SQLite goes to WAL mode, where readers do not block writers.
@@ -319,6 +335,7 @@ void tst_TransferRun::noDataTouchesNoFile()
     QCOMPARE(fileContent(file), QByteArray("previous"));
     QVERIFY(!QFile::exists(QStringLiteral("GL401.OLD")));
     QVERIFY(!QFile::exists(sessionValues().DataPath + QStringLiteral("NAPAKE.TXT")));
+    QCOMPARE(runOutcomes(db), QStringList{u"NOV 0 BREZ PODATKOV"_s});
 }
 
 void tst_TransferRun::rowsWithoutAmountsAreStampedAndWriteNoLine()
@@ -373,6 +390,10 @@ void tst_TransferRun::closingStopsTheRunAtItsNextRow()
                  .toInt(),
              0);
     QCOMPARE(registry(db), QStringLiteral("<no table>"));
+    // The stopped run is in the journal, and is no transfer to deliver.
+    QCOMPARE(runOutcomes(db), QStringList{u"NOV 1 PREKINJEN"_s});
+    QCOMPARE(db.scalar(u"SELECT RAZLOG FROM PRENOSGKDNEVNIK"_s).toString(),
+             u"Prenos je bil prekinjen (Konec ali signal za konec)."_s);
 }
 
 void tst_TransferRun::bookingWrittenDuringTheRunStaysUnstamped()
@@ -555,6 +576,34 @@ void tst_TransferRun::unreadableRegistryRefusesTheRun()
     QVERIFY_THROWS_EXCEPTION(AppError, run(dm, ui, Activity::OwnPortfolio));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(runOutcomes(db), QStringList{u"NOV 0 NAPAKA"_s});
+}
+
+// The registry's column and the bookings' stamps hold no higher number than
+// 2147483647: the run that would take the next one stops before it touches a file
+// or a booking, and never goes on with a wrapped number.
+void tst_TransferRun::numberBeyondTheColumnsStopsTheRun()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    db.exec(u"CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, DATUM2 DATE, "
+            "DATUMPRENOSA DATE, PRIMARY KEY(STPRENOSA))"_s);
+    db.exec(u"INSERT INTO PRENOSGKNOV (STPRENOSA) VALUES (2147483647)"_s);
+    TDM dm;
+    RecordingUi ui;
+
+    TransferRun transfer(dm, ui);
+    const TransferOutcome outcome = transfer.run({from, to, Activity::OwnPortfolio, 0}, file);
+    QCOMPARE(outcome.end, TransferOutcome::End::Failed);
+    QCOMPARE(ui.messages.size(), 1);
+    QVERIFY2(ui.messages.at(0).startsWith(u"Naslednja številka prenosa bi bila 2147483648, "_s),
+             qPrintable(ui.messages.at(0)));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!QFile::exists(sessionValues().DataPath + QStringLiteral("NAPAKE.TXT")));
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(registry(db), QStringLiteral("2147483647 ..")); // no dates in the test's row
+    QCOMPARE(runOutcomes(db), QStringList{u"NOV 0 NAPAKA"_s});
 }
 
 void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile_data()
@@ -608,13 +657,16 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("purpose");
     QTest::addColumn<QString>("statement");
     // The registry refuses the row: the stamps must not stay without it.
     const QString registry = u"CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER, DATUM1 DATE, "
                              "DATUM2 DATE, DATUMPRENOSA DATE, CHECK (STPRENOSA > 5))"_s;
     for (const QString &backend : TestDatabase::backends()) {
         const QByteArray b = backend.toLatin1();
-        QTest::newRow(b + ": registry") << backend << registry << u"INSERT INTO PRENOSGKNOV"_s;
+        QTest::newRow(b + ": registry")
+            << backend << registry << u"Ni uspelo: vpis prenosa v PRENOSGKNOV."_s
+            << u"INSERT INTO"_s;
         // The bookings refuse their stamps (a closed period, say), while the file is
         // still being written on a server.
         QTest::newRow(b + ": stamps")
@@ -623,7 +675,7 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
                                          "KNJIZBE BEGIN SELECT RAISE(ABORT, 'closed'); END"_s
                                        : u"ALTER TABLE KNJIZBE ADD CONSTRAINT CLOSED CHECK "
                                          "(PRENOSNOV IS NULL)"_s)
-            << u"UPDATE KNJIZBE SET PRENOSNOV=1"_s;
+            << u"Ni uspelo: označevanje knjižb s številko prenosa."_s << u"UPDATE KNJIZBE"_s;
     }
 }
 
@@ -631,6 +683,7 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo()
 {
     QFETCH(QString, backend);
     QFETCH(QString, refusal);
+    QFETCH(QString, purpose);
     QFETCH(QString, statement);
     TestDatabase db(backend);
     addSmallBackOffice(db);
@@ -647,11 +700,18 @@ void tst_TransferRun::failedStampingRollsBackAndSaysSo()
     QCOMPARE(ui.messages.size(), 1);
     const QString &message = ui.messages.at(0);
     QVERIFY(message.startsWith(QStringLiteral("Napaka pri azuriranju stevilke prenosa\r")));
-    QVERIFY2(message.contains(statement), qPrintable(message));
+    // What was being done and the server's words, not the statement's text.
+    QVERIFY2(message.contains(purpose), qPrintable(message));
+    QVERIFY2(!message.contains(statement), qPrintable(message));
+    QVERIFY2(message.contains(u"onstraint"_s) || message.contains(u"closed"_s),
+             qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("številko prenosa 1")));
     QVERIFY(message.contains(QStringLiteral("ni bila poslana")));
     QVERIFY(!outcome.delivered);
     QVERIFY(fileContent(file).contains("|;|1|;|"));
+    // The rolled-back run has its row, which says why; it is no transfer to deliver.
+    QCOMPARE(runOutcomes(db), QStringList{u"NOV 1 NI OZNACEN"_s});
+    QCOMPARE(db.scalar(u"SELECT RAZLOG FROM PRENOSGKDNEVNIK"_s).toString(), message);
 }
 
 // A server that refuses the stamps a session of their own (its connection limit
@@ -808,7 +868,9 @@ void tst_TransferRun::lockedBookingsEndTheRunWithinTheBound()
     QVERIFY2(ui.messages.at(0).contains(u"prenos jih je čakal 1 s in odnehal"_s),
              qPrintable(ui.messages.at(0)));
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
-    QCOMPARE(journal(db), QStringList());
+    // The run's own row says why; SQLite stays locked as long as the run waits.
+    QCOMPARE(runOutcomes(db),
+             backend == u"sqlite"_s ? QStringList() : QStringList{u"NOV 1 NI OZNACEN"_s});
     Connection::close(u"ODBC"_s);
 }
 
@@ -835,7 +897,8 @@ void tst_TransferRun::closingEndsAWaitForLockedBookings()
     QVERIFY(ui.messages.isEmpty());
     QVERIFY(!sessionValues().Closing);
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
-    QCOMPARE(journal(db), QStringList());
+    QCOMPARE(runOutcomes(db),
+             backend == u"sqlite"_s ? QStringList() : QStringList{u"NOV 1 PREKINJEN"_s});
 }
 
 void tst_TransferRun::trialWritesWhatTheRunWouldAndNothingElse_data()
