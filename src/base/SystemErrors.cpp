@@ -10,25 +10,27 @@ struct Said
     const char *slovenian;
 };
 
-// The errors of files, directories and connections a user can mend or report.
+// The errors of files, directories and connections a user can mend or report, in
+// the words of Qt's own Slovenian translation where it has them.
 const Said common[] = {
-    {"No such file or directory", "datoteka ali mapa ne obstaja"},
-    {"Permission denied", "dostop ni dovoljen"},
-    {"Operation not permitted", "dejanje ni dovoljeno"},
-    {"No space left on device", "na napravi ni več prostora"},
-    {"Disk quota exceeded", "kvota diska je presežena"},
-    {"Read-only file system", "datotečni sistem je samo za branje"},
-    {"Is a directory", "to je mapa"},
-    {"Not a directory", "to ni mapa"},
-    {"File exists", "datoteka že obstaja"},
-    {"Too many levels of symbolic links", "preveč ravni simbolnih povezav"},
-    {"Too many open files", "preveč odprtih datotek"},
-    {"Input/output error", "vhodno-izhodna napaka"},
-    {"Connection refused", "povezava je zavrnjena"},
-    {"Connection timed out", "čas za povezavo je potekel"},
-    {"No route to host", "do računalnika ni poti"},
-    {"Network is unreachable", "omrežje ni dosegljivo"},
-    {"Device or resource busy", "naprava ali vir je zaseden"},
+    {"No such file or directory", "Ta datoteka ali mapa ne obstaja"},
+    {"Permission denied", "Nimate dovoljenja"},
+    {"Operation not permitted", "Dejanje ni dovoljeno"},
+    {"No space left on device", "Ni prostora na napravi"},
+    {"Disk quota exceeded", "Kvota diska je presežena"},
+    {"Read-only file system", "Datotečni sistem je samo za branje"},
+    {"Is a directory", "To je mapa"},
+    {"Not a directory", "To ni mapa"},
+    {"File exists", "Datoteka že obstaja"},
+    {"Too many levels of symbolic links", "Preveč ravni simbolnih povezav"},
+    {"Too many open files", "Preveč odprtih datotek"},
+    {"Input/output error", "Vhodno-izhodna napaka"},
+    {"Connection refused", "Povezava je zavrnjena"},
+    {"Connection timed out", "Čas za povezavo je potekel"},
+    {"No route to host", "Do računalnika ni poti"},
+    {"Network is unreachable", "Omrežje ni dosegljivo"},
+    {"Device or resource busy", "Naprava ali vir je zaseden"},
+    {"Unknown error", "Neznana napaka"},
 };
 
 } // namespace

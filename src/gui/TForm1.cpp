@@ -51,6 +51,13 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     ui->Button1->setEnabled(false);
     for (QWidget *control : hidden)
         control->hide();
+    // White captions on the gray window, and a black dot in a white circle, so that
+    // the chosen activity shows (a style sheet colour would paint the dot white too).
+    QPalette activities = ui->rgDejavnost->palette();
+    activities.setColor(QPalette::WindowText, Qt::white);
+    activities.setColor(QPalette::Base, Qt::white);
+    activities.setColor(QPalette::Text, Qt::black);
+    ui->rgDejavnost->setPalette(activities);
     // Labels take the size of their text in the window's font.
     for (QLabel *label : {ui->Label2, ui->Label3, ui->lblProcenti, ui->Label4})
         label->adjustSize();

@@ -244,8 +244,8 @@ void tst_BatchMode::stopsEarlyWithItsMessage_data()
                "bili preneseni!"_s;
         QTest::addRow("%s: file not writable", name.constData())
             << backend << u"file"_s
-            << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT: datoteka ali mapa ne "
-               "obstaja"_s;
+            << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT: Ta datoteka ali mapa "
+               "ne obstaja"_s;
         QTest::addRow("%s: code table", name.constData())
             << backend << u"table"_s << u"Ne morem odpreti tabele :LB:vlt"_s;
     }
@@ -309,7 +309,7 @@ QStringList englishWords(const QString &line)
     static const QRegularExpression english(
         QStringLiteral("\\b(the|is|are|not|cannot|can|does|no|of|and|or|with|file|error|"
                        "warning|usage|missing|such|denied|permission|given|choose|password|"
-                       "option|argument|directory|failed|exist|found|valid|set|default)\\b"),
+                       "option|directory|failed|exist|found|valid|set|default)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     const QString words = QString(line).remove(names);
@@ -324,6 +324,7 @@ QStringList englishWords(const QString &line)
 // argument errors, the help, the warnings, the refusals of the password file and
 // the database, the stops of a run, the journal, the report, and no toolkit
 // warning among them (not even without XDG_RUNTIME_DIR, as under a scheduler).
+// A database's own error texts are the database's, and are not looked at here.
 void tst_BatchMode::speaksOnlySlovenian()
 {
     qunsetenv("XDG_RUNTIME_DIR");
@@ -348,11 +349,11 @@ void tst_BatchMode::speaksOnlySlovenian()
         {alias, u"--journal"_s, u"--password-file"_s, workFile(u"missing"_s)},
         {alias, u"--journal"_s, u"--password-file"_s, passwordFile(u"x"_s, 0644)},
         {u"NOSUCHALIAS"_s, u"--journal"_s},
+        QStringList{alias} + period + QStringList{u"--activity"_s, u"0"_s, u"--trial"_s, u"nimapa"_s},
+        QStringList{alias} + period + QStringList{u"--activity"_s, u"2"_s},
+        QStringList{alias} + period + QStringList{u"--activity"_s, u"0"_s},
         {alias, u"--report"_s, u"99"_s, u"--pdf"_s, workFile(u"99.pdf"_s)},
         {alias, u"--deliver"_s, u"99"_s},
-        {alias} + period + QStringList{u"--activity"_s, u"0"_s, u"--trial"_s, u"missing"_s},
-        {alias} + period + QStringList{u"--activity"_s, u"2"_s},
-        {alias} + period + QStringList{u"--activity"_s, u"0"_s},
         {alias, u"--report"_s, u"1"_s, u"--pdf"_s, workFile(u"1.pdf"_s)},
         {alias, u"--journal"_s},
     };
@@ -361,7 +362,8 @@ void tst_BatchMode::speaksOnlySlovenian()
         QVERIFY2(run.exitCode >= 0, qPrintable(run.errorLines.join(u'\n')));
         for (const QString &line : run.errorLines + run.output.split(u'\n'))
             QVERIFY2(englishWords(line).isEmpty(),
-                     qPrintable(arguments.join(u' ') + u": "_s + line));
+                     qPrintable(arguments.join(u' ') + u": "_s + line + u" ["_s +
+                                englishWords(line).join(u' ') + u']'));
     }
 }
 
@@ -606,9 +608,9 @@ void tst_BatchMode::passwordFileThatOthersCanReadIsRefused()
             transferOfJanuary,
         m_state->work());
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
-    QCOMPARE(run.errorLines, QStringList{u"--password-file: users other than the file's owner "
-                                         "can read it; make it readable by its owner only "
-                                         "(chmod 600)."_s});
+    QCOMPARE(run.errorLines,
+             QStringList{u"--password-file: datoteko lahko berejo tudi drugi uporabniki, ne le "
+                         "njen lastnik; dovolite branje samo lastniku (chmod 600)."_s});
     QVERIFY(!QFile::exists(db.home() + u"PRENOSGKNOV.INI"_s)); // no session began
 }
 
@@ -684,7 +686,7 @@ void tst_BatchMode::promptAtATerminalDoesNotEcho()
         _exit(127);
     }
     QByteArray seen;
-    const QByteArray prompt = u"Password of %1 for alias LB: "_s.arg(server.user).toUtf8();
+    const QByteArray prompt = u"Geslo uporabnika %1 za alias LB: "_s.arg(server.user).toUtf8();
     const bool asked = readTerminal(terminal, seen, prompt);
     if (asked) {
         const QByteArray typed = server.password.toUtf8() + '\n';

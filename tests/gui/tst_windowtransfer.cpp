@@ -192,7 +192,7 @@ void tst_WindowTransfer::windowIsLockedDuringTheRunAndUnlockedAfterAnError()
     QCOMPARE(m_messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
     // "Izpis" as the grid's listing allows: nothing listed here.
     for (const char *name : lockedControls)
-        QVERIFY2(control(*program, name)->isEnabled() == (name != QLatin1String("Button1")),
+        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0),
                  name);
     for (const char *name : {"lblOpozorilo", "lblProcenti", "ProgressBar1"})
         QVERIFY2(control(*program, name)->isHidden(), name);
@@ -262,7 +262,7 @@ void tst_WindowTransfer::trialFromTheMenuChangesNothingAndShowsItsAccount()
     QCOMPARE(sessionValues().OutputDirectory, QString());
     // "Izpis" as the grid's listing allows: nothing listed here.
     for (const char *name : lockedControls)
-        QVERIFY2(control(*program, name)->isEnabled() == (name != QLatin1String("Button1")),
+        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0),
                  name);
 }
 
