@@ -68,19 +68,32 @@ void tst_Slovenian::typedDateIsTaken_data()
     QTest::newRow("leading zeros") << "05.03.2019" << QDate(2019, 3, 5);
 }
 
-// Typed over the selected day, as after a click into the field.
+// Typed after a click between the day's two digits (the cursor stands inside the
+// day, nothing selected), and over the selected day.
 void tst_Slovenian::typedDateIsTaken()
 {
     QFETCH(QString, typed);
     QFETCH(QDate, expected);
-    DateField field;
-    field.setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    field.setDate(QDate(2019, 3, 5));
-    field.show();
-    field.setFocus();
-    field.setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(&field, typed);
-    QCOMPARE(field.date(), expected);
+    for (const bool clicked : {true, false}) {
+        DateField field;
+        field.setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        field.setDate(QDate(2019, 3, 13));
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        auto *text = field.findChild<QLineEdit *>();
+        if (clicked) {
+            // Past the frame and the margin, and just past the first digit.
+            const int x = text->fontMetrics().horizontalAdvance(QLatin1Char('1')) + 4;
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+            QCOMPARE(text->cursorPosition(), 1);
+            QVERIFY(text->selectedText().isEmpty());
+        } else {
+            field.setFocus();
+            field.setSelectedSection(QDateTimeEdit::DaySection);
+        }
+        QTest::keyClicks(&field, typed);
+        QCOMPARE(field.date(), expected);
+    }
 }
 
 QTEST_MAIN(tst_Slovenian)
