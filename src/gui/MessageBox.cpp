@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -29,15 +30,24 @@ void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &message)
     box.exec();
 }
 
-// A row of a table, its cells right-aligned where they hold a number.
+// A cell of a table: a number right-aligned, an amount ("1234.50", as a script
+// reads it) in the regional settings' form with its thousands grouped.
+QString tableCell(const QString &cell)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    const QString right = QStringLiteral("<td align=\"right\">");
+    if (amount.match(cell).hasMatch())
+        return right + QLocale().toString(cell.toDouble(), 'f', 2) + QStringLiteral("</td>");
+    return (number.match(cell).hasMatch() ? right : QStringLiteral("<td>")) +
+           cell.toHtmlEscaped() + QStringLiteral("</td>");
+}
+
 QString tableRow(const QString &line)
 {
-    static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9.,]*$"));
     QString row = QStringLiteral("<tr>");
     for (const QString &cell : line.split(QLatin1Char('\t')))
-        row += (number.match(cell).hasMatch() ? QStringLiteral("<td align=\"right\">")
-                                              : QStringLiteral("<td>")) +
-               cell.toHtmlEscaped() + QStringLiteral("</td>");
+        row += tableCell(cell);
     return row + QStringLiteral("</tr>");
 }
 
