@@ -26,7 +26,8 @@ QtMessageHandler qtHandler = nullptr;
 void withoutRuntimeDirectoryWarning(QtMsgType type, const QMessageLogContext &context,
                                     const QString &message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
         return;
     qtHandler(type, context, message);
 }

@@ -55,8 +55,7 @@ QSqlDatabase configured(const AliasConfig &config, const QString &name, const QS
     QSqlDatabase db = QSqlDatabase::addDatabase(config.qtDriver(), name);
     if (!db.isValid()) {
         QSqlDatabase::removeDatabase(name);
-        throw AppError(
-            QStringLiteral("Gonilnik baze %1 ni nameščen.").arg(config.qtDriver()));
+        throw AppError(QStringLiteral("Gonilnik baze %1 ni nameščen.").arg(config.qtDriver()));
     }
     switch (config.driver) {
     case AliasConfig::Driver::Sqlite:

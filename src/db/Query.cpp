@@ -379,8 +379,7 @@ double Query::asFloat(const QString &field) const
     bool ok = false;
     const double real = v.toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' ni veljavno število").arg(v.toString()),
-                      m_sql);
+        throw DbError(QStringLiteral("'%1' ni veljavno število").arg(v.toString()), m_sql);
     return real;
 }
 
@@ -390,8 +389,7 @@ QDateTime Query::asDateTime(const QString &field) const
     bool ok = false;
     const QDateTime moment = dateTimeValue(v, &ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' ni veljaven datum").arg(v.toString().trimmed()),
-                      m_sql);
+        throw DbError(QStringLiteral("'%1' ni veljaven datum").arg(v.toString().trimmed()), m_sql);
     return moment;
 }
 
@@ -401,8 +399,7 @@ QDate Query::asDate(const QString &field) const
     bool ok = false;
     const QDate date = dateValue(v, &ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' ni veljaven datum").arg(v.toString().trimmed()),
-                      m_sql);
+        throw DbError(QStringLiteral("'%1' ni veljaven datum").arg(v.toString().trimmed()), m_sql);
     return date;
 }
 

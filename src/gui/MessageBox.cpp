@@ -4,8 +4,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QMessageBox>
 #include <QLocale>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -39,8 +39,8 @@ QString tableCell(const QString &cell)
     const QString right = QStringLiteral("<td align=\"right\">");
     if (amount.match(cell).hasMatch())
         return right + QLocale().toString(cell.toDouble(), 'f', 2) + QStringLiteral("</td>");
-    return (number.match(cell).hasMatch() ? right : QStringLiteral("<td>")) +
-           cell.toHtmlEscaped() + QStringLiteral("</td>");
+    return (number.match(cell).hasMatch() ? right : QStringLiteral("<td>")) + cell.toHtmlEscaped() +
+           QStringLiteral("</td>");
 }
 
 QString tableRow(const QString &line)
@@ -97,8 +97,8 @@ void showAccount(QWidget *parent, const QString &title, const QStringList &lines
     dialog.setWindowTitle(title);
     auto *text = new QTextBrowser(&dialog);
     text->setObjectName(QStringLiteral("account"));
-    text->setHtml(accountPage(SystemErrors::inSlovenian(lines.join(QLatin1Char('\n')))
-                                  .split(QLatin1Char('\n'))));
+    text->setHtml(accountPage(
+        SystemErrors::inSlovenian(lines.join(QLatin1Char('\n'))).split(QLatin1Char('\n'))));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     auto *layout = new QVBoxLayout(&dialog);
@@ -114,8 +114,7 @@ bool ask(QWidget *parent, const QString &title, const QString &text)
         recordedQuestions->append(text);
         return *givenAnswer;
     }
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;

@@ -7,8 +7,8 @@
 #include "gui/DirectoryDialog.h"
 #include "gui/FormFont.h"
 #include "gui/GridBinding.h"
-#include "gui/MessageBox.h"
 #include "gui/Guarded.h"
+#include "gui/MessageBox.h"
 #include "gui/Program.h"
 #include "gui/TForm4.h"
 #include "gui/Tdostop.h"
@@ -45,7 +45,7 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     m_transferView = std::make_unique<WindowTransferView>(
         ui->eStevilkaPrenosa, ui->Datum1, ui->Datum2, ui->rgDejavnost, ui->lblSteviloZapisov);
     // Shown by the transfer run and the history panel when they need them.
-    const QList<QWidget *> hidden{ui->lblOpozorilo, ui->lblProcenti,       ui->ProgressBar1,
+    const QList<QWidget *> hidden{ui->lblOpozorilo, ui->lblProcenti,        ui->ProgressBar1,
                                   ui->pnlPonovitev, ui->lblNaslednjiPrenos, ui->pnlLogo};
     // Nothing listed yet: nothing to print.
     ui->Button1->setEnabled(false);

@@ -79,11 +79,12 @@ QString question(TDM &dm, const TransferScope &scope, bool trial)
             .arg(what, period(scope.from, scope.to));
     const int number = scope.repeatNumber;
     const QString consequence =
-        trial ? QStringLiteral("Poskusna ponovitev zapiše datoteko v izbrano mapo in je ne dostavi.")
-              : QStringLiteral("Ponovitev znova zapiše in dostavi datoteko s knjižbami prenosa %1 "
-                               "obdobja %2; knjižb ne označi.")
-                    .arg(number)
-                    .arg(period(scope.from, scope.to));
+        trial
+            ? QStringLiteral("Poskusna ponovitev zapiše datoteko v izbrano mapo in je ne dostavi.")
+            : QStringLiteral("Ponovitev znova zapiše in dostavi datoteko s knjižbami prenosa %1 "
+                             "obdobja %2; knjižb ne označi.")
+                  .arg(number)
+                  .arg(period(scope.from, scope.to));
     return QStringLiteral("%1 bo ponovitev prenosa %2.\n\n%3\n%4\n\n%5\n\nNadaljujem?")
         .arg(what)
         .arg(number)

@@ -349,7 +349,8 @@ void tst_BatchMode::speaksOnlySlovenian()
         {alias, u"--journal"_s, u"--password-file"_s, workFile(u"missing"_s)},
         {alias, u"--journal"_s, u"--password-file"_s, passwordFile(u"x"_s, 0644)},
         {u"NOSUCHALIAS"_s, u"--journal"_s},
-        QStringList{alias} + period + QStringList{u"--activity"_s, u"0"_s, u"--trial"_s, u"nimapa"_s},
+        QStringList{alias} + period +
+            QStringList{u"--activity"_s, u"0"_s, u"--trial"_s, u"nimapa"_s},
         QStringList{alias} + period + QStringList{u"--activity"_s, u"2"_s},
         QStringList{alias} + period + QStringList{u"--activity"_s, u"0"_s},
         {alias, u"--report"_s, u"99"_s, u"--pdf"_s, workFile(u"99.pdf"_s)},
@@ -380,10 +381,11 @@ void tst_BatchMode::readOnlyCommandsWriteNothing()
     const QMap<QString, QByteArray> workBefore = directoryContents(m_state->work());
     QTemporaryDir reports;
 
-    const QList<QStringList> commands{{u"--journal"_s},
-                                      {u"--report"_s, u"1"_s, u"--pdf"_s, reports.filePath(u"1.pdf"_s)},
-                                      {u"--help"_s},
-                                      {u"--version"_s}};
+    const QList<QStringList> commands{
+        {u"--journal"_s},
+        {u"--report"_s, u"1"_s, u"--pdf"_s, reports.filePath(u"1.pdf"_s)},
+        {u"--help"_s},
+        {u"--version"_s}};
     for (const QStringList &command : commands) {
         const BatchProgram run = withLogin(db, command);
         QVERIFY2(run.exitCode == int(BatchStatus::Done), qPrintable(run.errorLines.join(u'\n')));

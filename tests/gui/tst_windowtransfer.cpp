@@ -192,8 +192,7 @@ void tst_WindowTransfer::windowIsLockedDuringTheRunAndUnlockedAfterAnError()
     QCOMPARE(m_messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
     // "Izpis" as the grid's listing allows: nothing listed here.
     for (const char *name : lockedControls)
-        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0),
-                 name);
+        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0), name);
     for (const char *name : {"lblOpozorilo", "lblProcenti", "ProgressBar1"})
         QVERIFY2(control(*program, name)->isHidden(), name);
     QVERIFY(!program->Form1->runInProgress());
@@ -262,8 +261,7 @@ void tst_WindowTransfer::trialFromTheMenuChangesNothingAndShowsItsAccount()
     QCOMPARE(sessionValues().OutputDirectory, QString());
     // "Izpis" as the grid's listing allows: nothing listed here.
     for (const char *name : lockedControls)
-        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0),
-                 name);
+        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0), name);
 }
 
 QTEST_MAIN(tst_WindowTransfer)
