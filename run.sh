@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and its tools (no test) in
 # build/run, creates the demo database if it is missing and starts the program on
-# it (alias LB). Without a display it runs a batch transfer of the demo's last
-# month instead. Arguments go to the program.
+# it (alias LB), in the working directory build/run/out. Without a display it runs
+# a batch transfer of the demo's last month instead. Arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,4 +37,8 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
     esac
     exit $status
 fi
-exec "$build/prenosgk" "$@"
+# The window writes its ledger file and the statement copy into its working
+# directory: build/run/out, never the source checkout.
+mkdir -p "$build/out"
+cd "$build/out"
+exec ../prenosgk "$@"

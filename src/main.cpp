@@ -1,4 +1,5 @@
 #include "base/AppError.h"
+#include "base/RegionalSettings.h"
 #include "batch/BatchLogin.h"
 #include "batch/BatchSession.h"
 #include "batch/BatchTransfer.h"
@@ -17,10 +18,25 @@
 
 namespace {
 
+QtMessageHandler qtHandler = nullptr;
+
+// Without XDG_RUNTIME_DIR (a scheduler, a service manager, su) Qt warns on every
+// start of a GUI application that it will make up a directory it does not need
+// here; the warning would be the only English line of a normal run.
+void withoutRuntimeDirectoryWarning(QtMsgType type, const QMessageLogContext &context,
+                                    const QString &message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    qtHandler(type, context, message);
+}
+
 // The program with its windows, until the main window asks it to end.
 int runWindows(int &argc, char *argv[])
 {
     QApplication app(argc, argv);
+    RegionalSettings::apply(app);
     Program program(QCoreApplication::arguments().mid(1));
     QObject::connect(program.Form1.get(), &TForm1::endRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
@@ -39,7 +55,7 @@ void print(FILE *stream, const QString &text)
 std::optional<QString> promptForPassword(const Login::LoginValues &login)
 {
     return TerminalPrompt::readPassword(
-        QStringLiteral("Password of %1 for alias %2: ").arg(login.user, login.alias));
+        QStringLiteral("Geslo uporabnika %1 za alias %2: ").arg(login.user, login.alias));
 }
 
 // A batch session whose messages go to standard error.
@@ -66,6 +82,7 @@ int runBatch(const CommandLine &line, const std::function<int(TDM &, UserInterfa
 int runTransfer(int &argc, char *argv[], const CommandLine &line)
 {
     QCoreApplication app(argc, argv);
+    RegionalSettings::apply(app);
     const bool trial = !line.trialDirectory.isEmpty();
     return runBatch(
         line,
@@ -78,6 +95,7 @@ int runTransfer(int &argc, char *argv[], const CommandLine &line)
 int runDeliver(int &argc, char *argv[], const CommandLine &line)
 {
     QCoreApplication app(argc, argv);
+    RegionalSettings::apply(app);
     return runBatch(line, [&](TDM &dm, UserInterface &ui) {
         return JournalBatch::deliver(dm, ui, line.deliverNumber);
     });
@@ -86,10 +104,13 @@ int runDeliver(int &argc, char *argv[], const CommandLine &line)
 int runJournal(int &argc, char *argv[], const CommandLine &line)
 {
     QCoreApplication app(argc, argv);
+    RegionalSettings::apply(app);
     QFile standardOutput;
     standardOutput.open(stdout, QIODevice::WriteOnly);
+    // Reading the journal leaves the remembered output directory as it was.
     return runBatch(
-        line, [&](TDM &dm, UserInterface &) { return JournalBatch::print(dm, standardOutput); });
+        line, [&](TDM &dm, UserInterface &) { return JournalBatch::print(dm, standardOutput); },
+        BatchSession::SettingsFile::Keep);
 }
 
 int runReport(int &argc, char *argv[], const CommandLine &line)
@@ -97,15 +118,21 @@ int runReport(int &argc, char *argv[], const CommandLine &line)
     // The report is painted into the PDF: a GUI application, but never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return runBatch(line, [&](TDM &dm, UserInterface &ui) {
-        return ReportBatch::run(dm, line.reportNumber, line.pdfFile, ui);
-    });
+    RegionalSettings::apply(app);
+    // Writing a report leaves the remembered output directory as it was.
+    return runBatch(
+        line,
+        [&](TDM &dm, UserInterface &ui) {
+            return ReportBatch::run(dm, line.reportNumber, line.pdfFile, ui);
+        },
+        BatchSession::SettingsFile::Keep);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qtHandler = qInstallMessageHandler(withoutRuntimeDirectoryWarning);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -130,8 +157,8 @@ int main(int argc, char *argv[])
             return BatchStatus::Done;
         }
     } catch (const CommandLineError &error) {
-        print(stderr, QStringLiteral("prenosgk: ") + error.text() + QStringLiteral("\n\n") +
-                          CommandLine::usage());
+        print(stderr, QStringLiteral("prenosgk: ") + error.text() +
+                          QStringLiteral("\nNavodila: prenosgk --help\n"));
         return BatchStatus::Failed;
     }
     return runWindows(argc, argv);

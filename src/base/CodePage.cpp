@@ -70,7 +70,7 @@ const CodePageTable &codePage()
         table.name = ProgramSettings::codePage();
         if (!QStringEncoder(table.name.constData()).isValid() ||
             !QStringDecoder(table.name.constData()).isValid())
-            throw AppError(QStringLiteral("The code page %1 is not known on this workstation.")
+            throw AppError(QStringLiteral("Kodna tabela %1 na tej postaji ni znana.")
                                .arg(QString::fromLatin1(table.name)));
         buildTable(table);
         cached = std::move(table);

@@ -32,17 +32,17 @@ QString passwordFromFile(const QString &fileName)
     if (const QString reason = PrivateFile::read(file, PrivateFile::Links::Follow, &unfit);
         !reason.isEmpty()) {
         if (unfit)
-            refuseFile(QStringLiteral("it is not a regular file (but a FIFO, a device or a "
-                                      "directory); give a regular file."));
-        refuseFile(QStringLiteral("the file cannot be read (%1).").arg(reason));
+            refuseFile(QStringLiteral("to ni navadna datoteka (ampak FIFO, naprava ali "
+                                      "mapa); navedite navadno datoteko."));
+        refuseFile(QStringLiteral("datoteke ni mogoče prebrati (%1).").arg(reason));
     }
     struct stat status = {};
     if (fstat(file.handle(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IROTH)) != 0)
-        refuseFile(QStringLiteral("users other than the file's owner can read it; make it "
-                                  "readable by its owner only (chmod 600)."));
+        refuseFile(QStringLiteral("datoteko lahko berejo tudi drugi uporabniki, ne le njen "
+                                  "lastnik; dovolite branje samo lastniku (chmod 600)."));
     QByteArray line = file.readLine();
     if (line.isEmpty())
-        refuseFile(QStringLiteral("the file is empty."));
+        refuseFile(QStringLiteral("datoteka je prazna."));
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
@@ -94,9 +94,9 @@ Login::LoginValues values(const CommandLine &line, UserInterface &ui, const Prom
 
 QString passwordParameterWarning()
 {
-    return QStringLiteral("Warning: every user of this computer can read a password given on "
-                          "the command line; give it with --password-file FILE or in "
-                          "PRENOSGK_PASSWORD instead.");
+    return QStringLiteral("Opozorilo: geslo, podano v ukazni vrstici, lahko prebere vsak "
+                          "uporabnik tega računalnika; podajte ga raje z --password-file "
+                          "DATOTEKA ali v PRENOSGK_PASSWORD.");
 }
 
 } // namespace BatchLogin

@@ -31,14 +31,14 @@ void addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
         {transferOption, QString()},
-        {fromOption, QString(), QStringLiteral("YYYY-MM-DD")},
-        {toOption, QString(), QStringLiteral("YYYY-MM-DD")},
+        {fromOption, QString(), QStringLiteral("LLLL-MM-DD")},
+        {toOption, QString(), QStringLiteral("LLLL-MM-DD")},
         {activityOption, QString(), QStringLiteral("0|1|2")},
         {repeatOption, QString(), QStringLiteral("N")},
-        {trialOption, QString(), QStringLiteral("DIR")},
+        {trialOption, QString(), QStringLiteral("MAPA")},
         {reportOption, QString(), QStringLiteral("N")},
-        {pdfOption, QString(), QStringLiteral("FILE")},
-        {passwordFileOption, QString(), QStringLiteral("FILE")},
+        {pdfOption, QString(), QStringLiteral("DATOTEKA")},
+        {passwordFileOption, QString(), QStringLiteral("DATOTEKA")},
         {deliverOption, QString(), QStringLiteral("N")},
         {journalOption, QString()},
         {{QStringLiteral("h"), helpOption}, QString()},
@@ -55,7 +55,7 @@ void addOptions(QCommandLineParser &parser)
 QString required(const QCommandLineParser &parser, const QString &option)
 {
     if (!parser.isSet(option))
-        fail(QStringLiteral("--%1 is missing.").arg(option));
+        fail(QStringLiteral("Manjka --%1.").arg(option));
     return parser.value(option);
 }
 
@@ -63,7 +63,7 @@ void forbid(const QCommandLineParser &parser, const QStringList &options, const 
 {
     for (const QString &option : options)
         if (parser.isSet(option))
-            fail(QStringLiteral("--%1 does not go with --%2.").arg(option, mode));
+            fail(QStringLiteral("--%1 ne gre skupaj z --%2.").arg(option, mode));
 }
 
 QDate date(const QCommandLineParser &parser, const QString &option)
@@ -71,7 +71,7 @@ QDate date(const QCommandLineParser &parser, const QString &option)
     const QString text = required(parser, option);
     const QDate value = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (text.size() != 10 || !value.isValid())
-        fail(QStringLiteral("--%1 %2: not a date YYYY-MM-DD.").arg(option, text));
+        fail(QStringLiteral("--%1 %2: ni datum v obliki LLLL-MM-DD.").arg(option, text));
     return value;
 }
 
@@ -80,7 +80,7 @@ int integer(const QString &option, const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        fail(QStringLiteral("--%1 %2: not a whole number.").arg(option, text));
+        fail(QStringLiteral("--%1 %2: ni celo število.").arg(option, text));
     return value;
 }
 
@@ -93,7 +93,7 @@ Activity activity(const QCommandLineParser &parser)
         return Activity::Trading;
     if (text == QLatin1String("2"))
         return Activity::Custody;
-    fail(QStringLiteral("--activity %1: choose 0, 1 or 2.").arg(text));
+    fail(QStringLiteral("--activity %1: izberite 0, 1 ali 2.").arg(text));
 }
 
 const QStringList transferOptions{transferOption, fromOption,   toOption,
@@ -115,7 +115,7 @@ void readTransfer(const QCommandLineParser &parser, CommandLine &line)
     if (parser.isSet(trialOption)) {
         line.trialDirectory = parser.value(trialOption);
         if (line.trialDirectory.isEmpty())
-            fail(QStringLiteral("--trial needs a directory."));
+            fail(QStringLiteral("--trial potrebuje mapo."));
     }
 }
 
@@ -125,7 +125,7 @@ void readReport(const QCommandLineParser &parser, CommandLine &line)
     line.reportNumber = integer(reportOption, required(parser, reportOption));
     line.pdfFile = required(parser, pdfOption);
     if (line.pdfFile.isEmpty())
-        fail(QStringLiteral("--pdf needs a file name."));
+        fail(QStringLiteral("--pdf potrebuje ime datoteke."));
 }
 
 // The position (from 1) of the first argument that looks like an option but is
@@ -158,10 +158,17 @@ int unknownOptionPosition(const QStringList &arguments)
 // one may be a password that should have come after "--": it is named by its place.
 [[noreturn]] void failParsing(const QCommandLineParser &parser, const QStringList &arguments)
 {
-    if (parser.unknownOptionNames().isEmpty())
-        fail(parser.errorText());
-    fail(QStringLiteral("Argument %1 is not an option of the program (a password that begins "
-                        "with \"-\" goes after \"--\").")
+    if (parser.unknownOptionNames().isEmpty()) {
+        // The parser's other two errors, "Missing value after '--x'." and
+        // "Unexpected value after '--x'.", in the program's language.
+        const QString error = parser.errorText();
+        const QString option = error.section(QLatin1Char('\''), 1, 1);
+        if (error.startsWith(QLatin1String("Missing")))
+            fail(QStringLiteral("Izbiri %1 manjka vrednost.").arg(option));
+        fail(QStringLiteral("Izbira %1 ne sprejme vrednosti.").arg(option));
+    }
+    fail(QStringLiteral("Argument %1 ni izbira programa (geslo, ki se začne z \"-\", pride za "
+                        "\"--\").")
              .arg(unknownOptionPosition(arguments)));
 }
 
@@ -190,16 +197,16 @@ CommandLine parseBatch(const QStringList &arguments)
     }
     for (const QString &option : parser.optionNames())
         if (parser.optionNames().count(option) > 1)
-            fail(QStringLiteral("--%1 is given more than once.").arg(option));
+            fail(QStringLiteral("--%1 je podan večkrat.").arg(option));
     line.parameters = parser.positionalArguments();
     // Counted, not shown: one of them is likely a password.
     if (line.parameters.size() > 3)
-        fail(QStringLiteral("Too many parameters: %1 (at most ALIAS USER PASSWORD).")
+        fail(QStringLiteral("Preveč parametrov: %1 (največ ALIAS UPORABNIK GESLO).")
                  .arg(line.parameters.size()));
     if (parser.isSet(passwordFileOption)) {
         line.passwordFile = parser.value(passwordFileOption);
         if (line.passwordFile.isEmpty())
-            fail(QStringLiteral("--password-file needs a file name."));
+            fail(QStringLiteral("--password-file potrebuje ime datoteke."));
     }
 
     if (parser.isSet(transferOption)) {
@@ -215,7 +222,7 @@ CommandLine parseBatch(const QStringList &arguments)
         line.mode = CommandLine::Mode::Journal;
         forbid(parser, transferOptions + QStringList{reportOption, pdfOption}, journalOption);
     } else {
-        fail(QStringLiteral("Choose --transfer, --report, --deliver or --journal."));
+        fail(QStringLiteral("Izberite --transfer, --report, --deliver ali --journal."));
     }
     return line;
 }
@@ -235,69 +242,68 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 QString CommandLine::usage()
 {
     return QStringLiteral(
-        "Usage: prenosgk [ALIAS [USER [PASSWORD]]]\n"
-        "       prenosgk [ALIAS [USER [PASSWORD]]] --transfer --from YYYY-MM-DD --to YYYY-MM-DD\n"
-        "                --activity 0|1|2 [--repeat N] [--trial DIR]\n"
-        "       prenosgk [ALIAS [USER [PASSWORD]]] --report N --pdf FILE\n"
-        "       prenosgk [ALIAS [USER [PASSWORD]]] --deliver N\n"
-        "       prenosgk [ALIAS [USER [PASSWORD]]] --journal\n"
-        "       prenosgk --help | --version\n"
+        "Uporaba: prenosgk [ALIAS [UPORABNIK [GESLO]]]\n"
+        "         prenosgk [ALIAS [UPORABNIK [GESLO]]] --transfer --from LLLL-MM-DD\n"
+        "                  --to LLLL-MM-DD --activity 0|1|2 [--repeat N] [--trial MAPA]\n"
+        "         prenosgk [ALIAS [UPORABNIK [GESLO]]] --report N --pdf DATOTEKA\n"
+        "         prenosgk [ALIAS [UPORABNIK [GESLO]]] --deliver N\n"
+        "         prenosgk [ALIAS [UPORABNIK [GESLO]]] --journal\n"
+        "         prenosgk --help | --version\n"
         "\n"
-        "Without options the window starts; it asks for the login values unless all\n"
-        "three are given.\n"
+        "Brez izbir se odpre okno; podatke za prijavo vpraša, razen če so podani vsi\n"
+        "trije.\n"
         "\n"
-        "Batch modes run without a window and show no dialog: an alias or user not\n"
-        "given takes the workstation's default (prenosgk.ini). The password is the first\n"
-        "of: the PASSWORD parameter (every user of the computer can read it in the\n"
-        "process list: avoid it), --password-file, the environment variable\n"
-        "PRENOSGK_PASSWORD, the workstation's password, a prompt without echo when\n"
-        "standard input is a terminal (not for SQLite), and the factory default. Every\n"
-        "message goes to standard error, one a line; progress is shown there when it is\n"
-        "a terminal.\n"
-        "  --transfer           transfer the bookings of a period and activity into the\n"
-        "                       general-ledger file, deliver it and stamp the bookings\n"
-        "  --from YYYY-MM-DD    first value date of the period\n"
-        "  --to YYYY-MM-DD      last value date of the period\n"
-        "  --activity 0|1|2     0 own portfolio, 1 trading, settlement and management,\n"
-        "                       2 custody\n"
-        "  --repeat N           write the bookings of transfer N again (no stamping);\n"
-        "                       a negative N takes every booking of the period\n"
-        "  --trial DIR          a trial of that transfer: the same file and error list,\n"
-        "                       written into the existing directory DIR (with the\n"
-        "                       statement copy), and nothing else: no number taken,\n"
-        "                       nothing stamped, recorded, kept as .OLD or delivered\n"
-        "  --report N           write the exported data report of transfer N's contents\n"
-        "  --pdf FILE           the PDF file the report goes to\n"
-        "  --password-file FILE the database password: the file's first line; the file\n"
-        "                       must be readable by its owner only (chmod 600)\n"
-        "  --deliver N          deliver the kept file of transfer N, which was recorded\n"
-        "                       but never delivered, with the current delivery settings\n"
-        "  --journal            print the journal of transfer runs, newest first, one\n"
-        "                       run a line, tab-separated, after a header line\n"
-        "  -h, --help           show this text\n"
-        "  --version            show the program's version\n"
-        "  --                   ends the options (for a password that begins with \"-\")\n"
+        "Paketni načini tečejo brez okna in ne odpirajo pogovornih oken: alias ali\n"
+        "uporabnik, ki ni podan, se vzame iz privzetih nastavitev postaje (prenosgk.ini).\n"
+        "Geslo je prvo od naslednjih: parameter GESLO (vsak uporabnik računalnika ga\n"
+        "lahko prebere v seznamu procesov: izogibajte se mu), --password-file,\n"
+        "spremenljivka okolja PRENOSGK_PASSWORD, geslo postaje, vprašanje brez odmeva,\n"
+        "kadar je standardni vhod terminal (ne za SQLite), in tovarniško geslo. Vsa\n"
+        "sporočila gredo na standardni izhod za napake, vsako v svojo vrstico; potek je\n"
+        "tam prikazan, kadar je to terminal.\n"
+        "  --transfer               prenese knjižbe obdobja in dejavnosti v datoteko za\n"
+        "                           glavno knjigo, jo dostavi in označi knjižbe\n"
+        "  --from LLLL-MM-DD        prvi datum valute obdobja\n"
+        "  --to LLLL-MM-DD          zadnji datum valute obdobja\n"
+        "  --activity 0|1|2         0 lastni portfelj, 1 trgovanje, poravnava in\n"
+        "                           upravljanje, 2 skrbništvo\n"
+        "  --repeat N               ponovno zapiše knjižbe prenosa N (brez označevanja);\n"
+        "                           negativni N vzame vse knjižbe obdobja\n"
+        "  --trial MAPA             poskusni prenos: ista datoteka in isti seznam napak,\n"
+        "                           zapisana v obstoječo mapo MAPA (s kopijo stavka),\n"
+        "                           in nič drugega: nobena številka ni porabljena, nič ni\n"
+        "                           označeno, vpisano, shranjeno kot .OLD ali dostavljeno\n"
+        "  --report N               zapiše izpis prenesenih podatkov prenosa N\n"
+        "  --pdf DATOTEKA           datoteka PDF, v katero gre izpis\n"
+        "  --password-file DATOTEKA geslo za bazo: prva vrstica datoteke; datoteko sme\n"
+        "                           brati samo njen lastnik (chmod 600)\n"
+        "  --deliver N              dostavi shranjeno datoteko prenosa N, ki je bil\n"
+        "                           vpisan, a nikoli dostavljen, s trenutnimi nastavitvami\n"
+        "                           dostave\n"
+        "  --journal                izpiše dnevnik prenosov, najnovejše prve, vsak prenos\n"
+        "                           v svoji vrstici, ločeno s tabulatorji, za vrstico glave\n"
+        "  -h, --help               prikaže to besedilo\n"
+        "  --version                prikaže različico programa\n"
+        "  --                       konča izbire (za geslo, ki se začne z \"-\")\n"
         "\n"
-        "The file's name and place follow the delivery settings as in the window (a bare\n"
-        "name lands in the current directory); the error list NAPAKE.TXT is written in\n"
-        "the program's directory. SIGINT or SIGTERM stops a transfer at its next row.\n"
-        "Only one transfer or delivery runs at a time on a database; another one is\n"
-        "refused with a message that says who runs.\n"
+        "Ime in mesto datoteke sledita nastavitvam dostave kot v oknu (golo ime pristane\n"
+        "v trenutni mapi); seznam napak NAPAKE.TXT se zapiše v mapo programa. SIGINT ali\n"
+        "SIGTERM ustavi prenos pri naslednji vrstici. V eni bazi hkrati teče le en\n"
+        "prenos ali ena dostava; drugi je zavrnjen s sporočilom, ki pove, kdo prenaša.\n"
         "\n"
-        "After its messages a transfer says what became of the file, the bookings and\n"
-        "the delivery, and sums up the file; its last lines, one per currency, are\n"
-        "SKUPAJ, code, debit and credit in home currency, debit and credit in the\n"
-        "currency, and DA or NE for balanced, separated by tabs.\n"
+        "Za svojimi sporočili prenos pove, kaj se je zgodilo z datoteko, knjižbami in\n"
+        "dostavo, in povzame datoteko; njegove zadnje vrstice, po ena za vsako valuto,\n"
+        "so SKUPAJ, oznaka, breme in dobro v domači valuti, breme in dobro v valuti ter\n"
+        "DA ali NE za uravnoteženost, ločeni s tabulatorji.\n"
         "\n"
-        "Exit status:\n"
-        "  0  completed, and the file was delivered (a report, a trial: written)\n"
-        "  3  completed, but the file was not delivered; it stays local and kept\n"
-        "  1  stopped early with one of the program's messages (another run on the\n"
-        "     database, no data, a file that cannot be written, a code table, no such\n"
-        "     transfer, nothing to deliver, a later delivery to the same target,\n"
-        "     stopped by a signal)\n"
-        "  2  any other error (bad arguments, failed login, database error, bookings\n"
-        "     of a new transfer that could not be stamped)\n");
+        "Izhodna koda:\n"
+        "  0  končano, datoteka je dostavljena (izpis, poskusni prenos: zapisan)\n"
+        "  3  končano, a datoteka ni dostavljena; ostane na postaji in shranjena\n"
+        "  1  ustavljeno predčasno z enim od sporočil programa (drug prenos v bazi, ni\n"
+        "     podatkov, datoteke ni mogoče zapisati, kodna tabela, prenosa ni, ni česa\n"
+        "     dostaviti, kasnejša dostava na isti cilj, ustavljeno s signalom)\n"
+        "  2  katera koli druga napaka (napačni argumenti, neuspela prijava, napaka baze,\n"
+        "     knjižb novega prenosa ni bilo mogoče označiti)\n");
 }
 
 QString CommandLine::version()

@@ -1,6 +1,7 @@
 #include "batch/ConsoleUserInterface.h"
 
 #include "base/SessionValues.h"
+#include "base/SystemErrors.h"
 #include "batch/StopSignals.h"
 
 #include <QIODevice>
@@ -87,5 +88,5 @@ void ConsoleUserInterface::clearProgressLine()
 
 void ConsoleUserInterface::write(const QString &text)
 {
-    m_stream.write(text.toUtf8());
+    m_stream.write(SystemErrors::inSlovenian(text).toUtf8());
 }

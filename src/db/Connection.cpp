@@ -55,8 +55,7 @@ QSqlDatabase configured(const AliasConfig &config, const QString &name, const QS
     QSqlDatabase db = QSqlDatabase::addDatabase(config.qtDriver(), name);
     if (!db.isValid()) {
         QSqlDatabase::removeDatabase(name);
-        throw AppError(
-            QStringLiteral("The database driver %1 is not installed.").arg(config.qtDriver()));
+        throw AppError(QStringLiteral("Gonilnik baze %1 ni nameščen.").arg(config.qtDriver()));
     }
     switch (config.driver) {
     case AliasConfig::Driver::Sqlite:
@@ -100,7 +99,7 @@ void closeAndRemove(const QString &name)
 
 [[noreturn]] void noConnection(const QString &alias)
 {
-    throw AppError(QStringLiteral("There is no open database connection named %1.").arg(alias));
+    throw AppError(QStringLiteral("Odprte povezave z bazo z imenom %1 ni.").arg(alias));
 }
 
 } // namespace
@@ -114,7 +113,7 @@ void open(const QString &alias, const QString &user, const QString &password)
     close(alias);
 
     if (config.driver == AliasConfig::Driver::Sqlite && !QFileInfo(config.database).isFile())
-        throw AppError(QStringLiteral("The database file %1 does not exist.").arg(config.database));
+        throw AppError(QStringLiteral("Datoteka baze %1 ne obstaja.").arg(config.database));
 
     opened(configured(config, name, user, password));
     dialects().insert(name, config.dialect);

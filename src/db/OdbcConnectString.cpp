@@ -63,8 +63,8 @@ QString databaseName(const AliasConfig &config, const QString &user, const QStri
         if (qtConnectString(name) == wanted)
             return name;
     }
-    throw AppError(QStringLiteral("The user name or password of the alias holds \".dsn\": the "
-                                  "ODBC connection would take it for a data source file."));
+    throw AppError(QStringLiteral("Uporabniško ime ali geslo vsebuje \".dsn\": povezava ODBC "
+                                  "bi ga vzela za datoteko vira podatkov."));
 }
 
 } // namespace OdbcConnectString

@@ -161,7 +161,7 @@ void Query::fail(const QSqlError &error) const
 {
     QString text = error.text().trimmed();
     if (text.isEmpty())
-        text = QStringLiteral("The statement failed.");
+        text = QStringLiteral("Stavek ni uspel.");
     throw DbError(text, m_sql);
 }
 
@@ -327,7 +327,7 @@ int Query::fieldIndex(const QString &field) const
         known = m_fieldIndexes.emplace(field, m_record.indexOf(field)).first;
     const int index = known->second;
     if (index < 0 || !m_open)
-        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field), m_sql);
+        throw DbError(QStringLiteral("%1: polja '%2' ni").arg(m_name, field), m_sql);
     return index;
 }
 
@@ -366,7 +366,7 @@ qint64 Query::asInteger(const QString &field) const
         return 0;
     if (const std::optional<qint64> whole = wholeNumber(v))
         return *whole;
-    throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()), m_sql);
+    throw DbError(QStringLiteral("'%1' ni veljavno celo število").arg(v.toString()), m_sql);
 }
 
 qint64 Query::asWholeNumber(const QString &field) const
@@ -382,8 +382,7 @@ double Query::asFloat(const QString &field) const
     bool ok = false;
     const double real = v.toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()),
-                      m_sql);
+        throw DbError(QStringLiteral("'%1' ni veljavno število").arg(v.toString()), m_sql);
     return real;
 }
 
@@ -393,8 +392,7 @@ QDateTime Query::asDateTime(const QString &field) const
     bool ok = false;
     const QDateTime moment = dateTimeValue(v, &ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid date").arg(v.toString().trimmed()),
-                      m_sql);
+        throw DbError(QStringLiteral("'%1' ni veljaven datum").arg(v.toString().trimmed()), m_sql);
     return moment;
 }
 
@@ -404,8 +402,7 @@ QDate Query::asDate(const QString &field) const
     bool ok = false;
     const QDate date = dateValue(v, &ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid date").arg(v.toString().trimmed()),
-                      m_sql);
+        throw DbError(QStringLiteral("'%1' ni veljaven datum").arg(v.toString().trimmed()), m_sql);
     return date;
 }
 

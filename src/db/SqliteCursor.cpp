@@ -43,7 +43,7 @@ SqliteCursor::SqliteCursor(const QSqlDatabase &db, const QString &statement) : m
     sqlite3 *connection = handleOf(db);
     const QByteArray text = statement.toUtf8();
     if (!connection)
-        throw DbError(QStringLiteral("The database connection is not open."), m_sql);
+        throw DbError(QStringLiteral("Povezava z bazo ni odprta."), m_sql);
     if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &m_statement, nullptr) !=
         SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(connection));

@@ -15,7 +15,10 @@ QString choose(QWidget *parent, const QString &caption)
 {
     if (given)
         return *given;
-    return QFileDialog::getExistingDirectory(parent, caption, QDir::currentPath());
+    // Qt's own dialog, which speaks Slovenian whatever the desktop's language.
+    return QFileDialog::getExistingDirectory(parent, caption, QDir::currentPath(),
+                                             QFileDialog::ShowDirsOnly |
+                                                 QFileDialog::DontUseNativeDialog);
 }
 
 void answerInstead(const QString *answer)

@@ -8,15 +8,18 @@
 #include "gui/FormFont.h"
 #include "gui/GridBinding.h"
 #include "gui/Guarded.h"
+#include "gui/MessageBox.h"
 #include "gui/Program.h"
 #include "gui/TForm4.h"
 #include "gui/Tdostop.h"
 #include "gui/TfGeslo.h"
 #include "gui/WindowCaption.h"
 #include "review/ContentsListing.h"
+#include "review/GridTitle.h"
 #include "review/History.h"
 #include "review/HistoryPanel.h"
 #include "review/PostRunListing.h"
+#include "review/RepeatNotice.h"
 #include "transfer/BookingSelection.h"
 #include "transfer/KeptTransfer.h"
 #include "transfer/OutputDirectoryFile.h"
@@ -42,10 +45,19 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     m_transferView = std::make_unique<WindowTransferView>(
         ui->eStevilkaPrenosa, ui->Datum1, ui->Datum2, ui->rgDejavnost, ui->lblSteviloZapisov);
     // Shown by the transfer run and the history panel when they need them.
-    const QList<QWidget *> hidden{ui->lblOpozorilo, ui->lblProcenti, ui->ProgressBar1,
-                                  ui->pnlPonovitev, ui->pnlLogo};
+    const QList<QWidget *> hidden{ui->lblOpozorilo, ui->lblProcenti,        ui->ProgressBar1,
+                                  ui->pnlPonovitev, ui->lblNaslednjiPrenos, ui->pnlLogo};
+    // Nothing listed yet: nothing to print.
+    ui->Button1->setEnabled(false);
     for (QWidget *control : hidden)
         control->hide();
+    // White captions on the gray window, and a black dot in a white circle, so that
+    // the chosen activity shows (a style sheet colour would paint the dot white too).
+    QPalette activities = ui->rgDejavnost->palette();
+    activities.setColor(QPalette::WindowText, Qt::white);
+    activities.setColor(QPalette::Base, Qt::white);
+    activities.setColor(QPalette::Text, Qt::black);
+    ui->rgDejavnost->setPalette(activities);
     // Labels take the size of their text in the window's font.
     for (QLabel *label : {ui->Label2, ui->Label3, ui->lblProcenti, ui->Label4})
         label->adjustSize();
@@ -59,6 +71,7 @@ TForm1::TForm1(Program &program) : m_program(program), ui(std::make_unique<Ui::T
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Datum1, &QDateEdit::dateChanged, this, &TForm1::DatumChange);
     connect(ui->Datum2, &QDateEdit::dateChanged, this, &TForm1::DatumChange);
+    connect(ui->eStevilkaPrenosa, &QLineEdit::textChanged, this, &TForm1::showNextRun);
     FormCreate();
 }
 
@@ -243,6 +256,7 @@ void TForm1::runTransfer(const QString &trialDirectory)
     guarded(*m_ui, [&] { transfer(trialDirectory); });
     for (QWidget *control : locked)
         control->setEnabled(true);
+    ui->Button1->setEnabled(m_gridListsBookings);
     m_ui->hideProgress();
     m_ui->processPendingMessages();
 }
@@ -258,6 +272,8 @@ void TForm1::transfer(const QString &trialDirectory)
     const TransferScope scope{ui->Datum1->date(), ui->Datum2->date(), activity,
                               BookingSelection::repeatNumber(ui->pnlPonovitev->isVisible(),
                                                              ui->eStevilkaPrenosa->text())};
+    if (scope.repeatNumber != 0 && !repeatConfirmed(scope, trial))
+        return;
     QString captionName = sessionValues().OutputFileName;
     QString fileName;
     if (trial) {
@@ -275,9 +291,15 @@ void TForm1::transfer(const QString &trialDirectory)
     m_ui->processPendingMessages();
 
     TransferRun run(*m_program.DM, *m_ui);
+    bool listed = false;
     if (!trial)
-        run.setListing(PostRunListing::open);
+        run.setListing([&listed](TDM &dm, const TransferScope &listedScope) {
+            PostRunListing::open(dm, listedScope);
+            listed = true;
+        });
     const TransferOutcome outcome = run.run(scope, fileName, trialDirectory);
+    if (listed)
+        showGridTitle(GridTitle::afterRun(scope, listedRows()), true);
     if (!trial) {
         ui->lblSteviloZapisov->setText(outcome.rows > 0 ? QString::number(outcome.rows)
                                                         : QString());
@@ -325,6 +347,7 @@ void TForm1::btnPonoviClick()
         ui->eStevilkaPrenosa->setText(QStringLiteral("0"));
     ui->btnPonovi->setText(look.buttonCaption);
     setWindowHeight(look.windowHeight);
+    showNextRun();
 }
 
 void TForm1::btnZgodovinaClick()
@@ -332,6 +355,7 @@ void TForm1::btnZgodovinaClick()
     guarded(*m_ui, [this] {
         History::listAll(*m_program.DM);
         ui->lblSteviloZapisov->clear();
+        showGridTitle(GridTitle::allTransfers(listedRows()), false);
     });
 }
 
@@ -339,7 +363,13 @@ void TForm1::btnZgodovinaClick()
 // Enter in the grid).
 void TForm1::DBGrid1DblClick()
 {
-    guarded(*m_ui, [this] { ContentsListing::list(*m_program.DM, *m_ui, *m_transferView); });
+    guarded(*m_ui, [this] {
+        ContentsListing::list(*m_program.DM, *m_ui, *m_transferView);
+        bool listed = false;
+        const int number = ui->eStevilkaPrenosa->text().toInt(&listed);
+        if (listed)
+            showGridTitle(GridTitle::contents(number, listedRows()), true);
+    });
 }
 
 void TForm1::Button1Click()
@@ -352,6 +382,37 @@ void TForm1::Button1Click()
 void TForm1::DatumChange()
 {
     ui->eStevilkaPrenosa->clear();
+}
+
+void TForm1::showNextRun()
+{
+    const QString notice = RepeatNotice::notice(BookingSelection::repeatNumber(
+        ui->pnlPonovitev->isVisible(), ui->eStevilkaPrenosa->text()));
+    ui->lblNaslednjiPrenos->setText(notice);
+    ui->lblNaslednjiPrenos->setVisible(!notice.isEmpty());
+    ui->btnPrenosMesecnih->setToolTip(notice);
+    ui->PoskusniPrenos1->setToolTip(notice);
+}
+
+bool TForm1::repeatConfirmed(const TransferScope &scope, bool trial)
+{
+    const QString title = (trial ? ui->PoskusniPrenos1->text() : ui->btnPrenosMesecnih->text())
+                              .remove(QLatin1Char('&'));
+    return MessageBox::ask(this, title, RepeatNotice::question(*m_program.DM, scope, trial));
+}
+
+void TForm1::showGridTitle(const QString &title, bool bookings)
+{
+    ui->lblVsebina->setText(title);
+    m_gridListsBookings = bookings;
+    ui->Button1->setEnabled(bookings);
+}
+
+int TForm1::listedRows()
+{
+    ListingModel &model = m_program.DM->DataSource1.model();
+    model.fetchAll();
+    return model.rowCount();
 }
 
 TForm1::RunInProgress::RunInProgress(TForm1 &window) : m_window(window)

@@ -2,6 +2,7 @@
 
 #include "gui/WindowTransferView.h"
 #include "gui/WindowUserInterface.h"
+#include "transfer/BookingSelection.h"
 #include "transfer/TransferStart.h"
 
 #include <QMainWindow>
@@ -82,6 +83,13 @@ private:
     void DBGrid1DblClick();
     void Button1Click();
     void DatumChange();
+    // Says beside the controls, before any click, when the next run would repeat a transfer.
+    void showNextRun();
+    // Asks before a run that repeats a transfer; true when the user goes on.
+    bool repeatConfirmed(const TransferScope &scope, bool trial);
+    // The line above the grid; "Izpis" prints only a listing of bookings.
+    void showGridTitle(const QString &title, bool bookings);
+    int listedRows();
     // Controls that would change what a running transfer reads, or reuse its queries.
     QList<QWidget *> controlsLockedDuringRun() const;
 
@@ -92,5 +100,6 @@ private:
     int m_runs = 0;
     bool m_closeRequested = false;
     bool m_endRequested = false;
+    bool m_gridListsBookings = false;
     RememberedExport m_remembered; // what the never-shown save dialog held
 };

@@ -10,8 +10,14 @@ TfGeslo::TfGeslo(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfG
     ui->setupUi(this);
     // A caption and no title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3})
+    // Labels take the size of their text in the dialog's font and stand level
+    // with the middle of their fields.
+    const std::pair<QLabel *, QLineEdit *> rows[] = {
+        {ui->Label3, ui->eAlias}, {ui->Label1, ui->eUser}, {ui->Label2, ui->eGeslo}};
+    for (const auto &[label, field] : rows) {
         label->adjustSize();
+        label->move(label->x(), field->y() + (field->height() - label->height()) / 2);
+    }
     for (QLineEdit *edit : {ui->eAlias, ui->eUser, ui->eGeslo})
         edit->installEventFilter(this);
     connect(ui->Button1, &QPushButton::clicked, this, &TfGeslo::Button1Click);

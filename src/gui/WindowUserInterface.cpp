@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <algorithm>
+
 WindowUserInterface::WindowUserInterface(QWidget *window, QLabel *status, QProgressBar *progress,
                                          QLabel *percent)
     : m_window(window), m_status(status), m_progress(progress), m_percent(percent)
@@ -24,7 +26,12 @@ void WindowUserInterface::showError(const QString &text)
 void WindowUserInterface::showStatus(const QString &text)
 {
     m_status->setText(text);
-    m_status->adjustSize(); // the label grows with its text
+    // The label grows with its text up to its maximum width, and wraps beyond it.
+    const QMargins margins = m_status->contentsMargins();
+    const int width = std::min(m_status->fontMetrics().horizontalAdvance(text) + margins.left() +
+                                   margins.right() + 2,
+                               m_status->maximumWidth());
+    m_status->resize(width, m_status->heightForWidth(width));
     m_status->show();
     m_status->repaint();
 }

@@ -123,7 +123,7 @@ bool writePdf(const ReportLayout &layout, const QString &path, QString *error)
     if (!painted) {
         *error = file.error() != QFileDevice::NoError
                      ? file.errorString()
-                     : QStringLiteral("The report cannot be drawn on a PDF page.");
+                     : QStringLiteral("Izpisa ni mogoče narisati na stran PDF.");
         file.cancelWriting();
         return false;
     }

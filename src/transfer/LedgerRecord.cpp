@@ -1,6 +1,7 @@
 #include "transfer/LedgerRecord.h"
 
 #include "base/AppError.h"
+#include "base/RegionalSettings.h"
 
 #include <QLocale>
 
@@ -186,7 +187,7 @@ qint64 hundredths(double value)
 
 QString workstationDecimalSeparator()
 {
-    return QLocale::system().decimalPoint();
+    return RegionalSettings::locale().decimalPoint();
 }
 
 } // namespace LedgerRecord

@@ -77,8 +77,9 @@ QString formatAmount(double value, const QString &decimalSeparator);
 // 92 quadrillion), far above any amount a booking can carry.
 qint64 hundredths(double value);
 
-// The workstation's decimal separator, which the program never sets: on Unix the
-// locale of LC_ALL, else LC_NUMERIC, else LANG (the C library's rule for numbers).
+// The workstation's decimal separator: on Unix the locale of LC_ALL, else
+// LC_NUMERIC, else LANG (the C library's rule for numbers), and the Slovenian
+// comma where that is the C or POSIX locale (RegionalSettings).
 QString workstationDecimalSeparator();
 
 } // namespace LedgerRecord

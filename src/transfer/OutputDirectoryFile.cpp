@@ -32,7 +32,7 @@ qsizetype lineEnd(const QByteArray &bytes)
 
 [[noreturn]] void failed(const char *what, const QString &reason)
 {
-    throw AppError(QStringLiteral("The settings file %1 cannot be %2: %3")
+    throw AppError(QStringLiteral("Datoteke z nastavitvami %1 ni mogoče %2: %3")
                        .arg(OutputDirectoryFile::fileName(), QLatin1String(what), reason));
 }
 
@@ -58,7 +58,7 @@ void readFirstLine(QIODevice &device)
     for (;;) {
         const qint64 count = device.read(block, sizeof block);
         if (count < 0)
-            failed("read", device);
+            failed("prebrati", device);
         if (count == 0)
             break;
         if (complete)
@@ -79,7 +79,7 @@ void writeLine(QIODevice &device)
 {
     const QByteArray line = CodePage::encode(sessionValues().OutputDirectory) + "\r\n";
     if (device.write(line) != line.size())
-        failed("written", device);
+        failed("zapisati", device);
 }
 
 } // namespace OutputDirectoryFile
@@ -108,5 +108,5 @@ void WriteOutputDirectory()
     OutputDirectoryFile::writeLine(line);
     if (const QString reason = PrivateFile::replace(OutputDirectoryFile::fileName(), line.data());
         !reason.isEmpty())
-        failed("written", reason);
+        failed("zapisati", reason);
 }

@@ -24,7 +24,7 @@ public:
     Sha256() : m_context(EVP_MD_CTX_new(), EVP_MD_CTX_free)
     {
         if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1)
-            throw AppError(QStringLiteral("SHA-256 is not available."));
+            throw AppError(QStringLiteral("SHA-256 ni na voljo."));
     }
     void add(const QByteArray &bytes)
     {

@@ -57,7 +57,9 @@ private slots:
     void unstampedNewTransferIsAnError();
     void stopsEarlyWithItsMessage_data();
     void stopsEarlyWithItsMessage();
-    void badArgumentShowsTheUsage();
+    void badArgumentPointsToTheHelp();
+    void speaksOnlySlovenian();
+    void readOnlyCommandsWriteNothing();
     void failedLoginShowsTheDriversText_data();
     void failedLoginShowsTheDriversText();
     void reportOfATransferAsPdf_data() { TestDatabase::backendRows(); }
@@ -190,7 +192,8 @@ void tst_BatchMode::newTransferWithoutDeliverySettingsStaysLocal()
     // A bare file name lands in the working directory, beside the statement copy.
     const QList<QByteArray> lines = fileContent(workFile(u"GLKNJIGA401.TXT"_s)).split('\n');
     QCOMPARE(lines.size(), 4); // header, two data lines, the end of the last
-    QVERIFY(lines.at(1).contains("|100.5|"));
+    // The test runs in the C locale, as a scheduler's job: the Slovenian comma.
+    QVERIFY(lines.at(1).contains("|100,5|"));
     QVERIFY(QFile::exists(workFile(BookingSelection::savedStatementFile())));
     QVERIFY(QFile::exists(db.home() + u"NAPAKE.TXT"_s));
 
@@ -258,7 +261,8 @@ void tst_BatchMode::stopsEarlyWithItsMessage_data()
                "bili preneseni!"_s;
         QTest::addRow("%s: file not writable", name.constData())
             << backend << u"file"_s
-            << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT: No such file or directory"_s;
+            << u"Ne morem pisati v datoteko .. missing/KOMISIJA400.TXT: Ta datoteka ali mapa "
+               "ne obstaja"_s;
         QTest::addRow("%s: code table", name.constData())
             << backend << u"table"_s << u"Ne morem odpreti tabele :LB:vlt"_s;
     }
@@ -291,31 +295,128 @@ void tst_BatchMode::stopsEarlyWithItsMessage()
     QVERIFY(bookingStamps(db).endsWith(problem == u"no data"_s ? u"6:3 9:-"_s : u"6:- 9:-"_s));
 }
 
-void tst_BatchMode::badArgumentShowsTheUsage()
+void tst_BatchMode::badArgumentPointsToTheHelp()
 {
     const BatchProgram run =
         BatchProgram::run({u"--transfer"_s, u"--from"_s, u"2019-01-01"_s, u"--to"_s,
                            u"2019-01-31"_s, u"--activity"_s, u"3"_s},
                           m_state->work());
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
-    QCOMPARE(run.errorLines.value(0), u"prenosgk: --activity 3: choose 0, 1 or 2."_s);
-    QCOMPARE(run.errorLines.value(1), u"Usage: prenosgk [ALIAS [USER [PASSWORD]]]"_s);
+    QCOMPARE(run.errorLines, (QStringList{u"prenosgk: --activity 3: izberite 0, 1 ali 2."_s,
+                                          u"Navodila: prenosgk --help"_s}));
     QCOMPARE(run.output, QString());
 
     const BatchProgram help = BatchProgram::run({u"--help"_s}, m_state->work());
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.output.startsWith(u"Usage: prenosgk [ALIAS [USER [PASSWORD]]]\n"_s));
+    QVERIFY(help.output.startsWith(u"Uporaba: prenosgk [ALIAS [UPORABNIK [GESLO]]]\n"_s));
     QCOMPARE(help.errorLines, QStringList());
     const BatchProgram version = BatchProgram::run({u"--version"_s}, m_state->work());
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.output, u"prenosgk 4.0.0\n"_s);
 }
 
+namespace {
+
+// The English words a message of the program would hold, after option names,
+// paths and names in capitals (ALIAS, PRENOSGK_PASSWORD) are taken out.
+QStringList englishWords(const QString &line)
+{
+    static const QRegularExpression names(
+        QStringLiteral("--?[\\w-]+|\\S*[/._=]\\S*|\\b[A-Z][A-Z0-9]+\\b"));
+    static const QRegularExpression english(
+        QStringLiteral("\\b(the|is|are|not|cannot|can|does|no|of|and|or|with|file|error|"
+                       "warning|usage|missing|such|denied|permission|given|choose|password|"
+                       "option|directory|failed|exist|found|valid|set|default)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    const QString words = QString(line).remove(names);
+    for (auto match = english.globalMatch(words); match.hasNext();)
+        found << match.next().captured();
+    return found;
+}
+
+} // namespace
+
+// What the batch prints, on its ways to the end that need no server: the
+// argument errors, the help, the warnings, the refusals of the password file and
+// the database, the stops of a run, the journal, the report, and no toolkit
+// warning among them (not even without XDG_RUNTIME_DIR, as under a scheduler).
+// A database's own error texts are the database's, and are not looked at here.
+void tst_BatchMode::speaksOnlySlovenian()
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    TestDatabase db(u"sqlite"_s);
+    addSmallBackOffice(db);
+    const QStringList login = db.loginArguments();
+    const QString alias = login.at(0);
+    const QStringList period{u"--transfer"_s, u"--from"_s, january1, u"--to"_s, january31};
+    const QList<QStringList> commands{
+        {u"--bogus"_s},
+        {u"--transfer"_s, u"--from"_s},
+        {u"--journal=1"_s},
+        {u"--from"_s, january1},
+        period + QStringList{u"--activity"_s, u"9"_s},
+        period + QStringList{u"--activity"_s, u"0"_s, u"--repeat"_s, u"x"_s},
+        period + QStringList{u"--activity"_s, u"0"_s, u"--journal"_s},
+        {u"--report"_s, u"1"_s},
+        {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"--journal"_s},
+        {u"--help"_s},
+        {u"--version"_s},
+        {alias, u"u"_s, u"p"_s, u"--journal"_s},
+        {alias, u"--journal"_s, u"--password-file"_s, workFile(u"missing"_s)},
+        {alias, u"--journal"_s, u"--password-file"_s, passwordFile(u"x"_s, 0644)},
+        {u"NOSUCHALIAS"_s, u"--journal"_s},
+        QStringList{alias} + period +
+            QStringList{u"--activity"_s, u"0"_s, u"--trial"_s, u"nimapa"_s},
+        QStringList{alias} + period + QStringList{u"--activity"_s, u"2"_s},
+        QStringList{alias} + period + QStringList{u"--activity"_s, u"0"_s},
+        {alias, u"--report"_s, u"99"_s, u"--pdf"_s, workFile(u"99.pdf"_s)},
+        {alias, u"--deliver"_s, u"99"_s},
+        {alias, u"--report"_s, u"1"_s, u"--pdf"_s, workFile(u"1.pdf"_s)},
+        {alias, u"--journal"_s},
+    };
+    for (const QStringList &arguments : commands) {
+        const BatchProgram run = BatchProgram::run(arguments, m_state->work());
+        QVERIFY2(run.exitCode >= 0, qPrintable(run.errorLines.join(u'\n')));
+        for (const QString &line : run.errorLines + run.output.split(u'\n'))
+            QVERIFY2(englishWords(line).isEmpty(),
+                     qPrintable(arguments.join(u' ') + u": "_s + line + u" ["_s +
+                                englishWords(line).join(u' ') + u']'));
+    }
+}
+
+// Reading the journal, writing a report, the help and the version leave the
+// program's directory and the working directory as they were (the report's PDF
+// goes where it is asked to).
+void tst_BatchMode::readOnlyCommandsWriteNothing()
+{
+    TestDatabase db(u"sqlite"_s);
+    addSmallBackOffice(db);
+    QCOMPARE(transfer(db, {u"--activity"_s, u"0"_s}).exitCode, int(BatchStatus::NotDelivered));
+    QVERIFY(QFile::remove(db.home() + u"PRENOSGKNOV.INI"_s));
+    const QMap<QString, QByteArray> homeBefore = directoryContents(db.home());
+    const QMap<QString, QByteArray> workBefore = directoryContents(m_state->work());
+    QTemporaryDir reports;
+
+    const QList<QStringList> commands{
+        {u"--journal"_s},
+        {u"--report"_s, u"1"_s, u"--pdf"_s, reports.filePath(u"1.pdf"_s)},
+        {u"--help"_s},
+        {u"--version"_s}};
+    for (const QStringList &command : commands) {
+        const BatchProgram run = withLogin(db, command);
+        QVERIFY2(run.exitCode == int(BatchStatus::Done), qPrintable(run.errorLines.join(u'\n')));
+        QCOMPARE(directoryContents(db.home()), homeBefore);
+        QCOMPARE(directoryContents(m_state->work()), workBefore);
+    }
+    QVERIFY(QFile::exists(reports.filePath(u"1.pdf"_s)));
+}
+
 void tst_BatchMode::failedLoginShowsTheDriversText_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("driversText");
-    QTest::newRow("sqlite: no database file") << u"sqlite"_s << u"does not exist"_s;
+    QTest::newRow("sqlite: no database file") << u"sqlite"_s << u"ne obstaja"_s;
     QTest::newRow("postgresql: wrong password")
         << u"postgresql"_s << u"password authentication failed"_s;
 }
@@ -356,7 +457,7 @@ void tst_BatchMode::reportOfATransferAsPdf()
     QVERIFY(pdftotext.waitForFinished());
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(u"PREGLED EKSPORTIRANIH PODATKOV"_s), qPrintable(text));
-    QVERIFY2(text.contains(u"100.50"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"100,50"_s), qPrintable(text));
 
     const BatchProgram unknown =
         withLogin(db, {u"--report"_s, u"99"_s, u"--pdf"_s, workFile(u"99.pdf"_s)});
@@ -526,9 +627,9 @@ void tst_BatchMode::passwordFileThatOthersCanReadIsRefused()
             transferOfJanuary,
         m_state->work());
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
-    QCOMPARE(run.errorLines, QStringList{u"--password-file: users other than the file's owner "
-                                         "can read it; make it readable by its owner only "
-                                         "(chmod 600)."_s});
+    QCOMPARE(run.errorLines,
+             QStringList{u"--password-file: datoteko lahko berejo tudi drugi uporabniki, ne le "
+                         "njen lastnik; dovolite branje samo lastniku (chmod 600)."_s});
     QVERIFY(!QFile::exists(db.home() + u"PRENOSGKNOV.INI"_s)); // no session began
 }
 
@@ -551,8 +652,8 @@ void tst_BatchMode::passwordFileThatIsNoPlainFileIsRefusedAtOnce()
     const BatchProgram run = BatchProgram::run(
         QStringList{db.alias(), u"--password-file"_s, name} + transferOfJanuary, m_state->work());
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
-    QCOMPARE(run.errorLines, QStringList{u"--password-file: it is not a regular file (but a FIFO, "
-                                         "a device or a directory); give a regular file."_s});
+    QCOMPARE(run.errorLines, QStringList{u"--password-file: to ni navadna datoteka (ampak FIFO, "
+                                         "naprava ali mapa); navedite navadno datoteko."_s});
 }
 
 namespace {
@@ -604,7 +705,7 @@ void tst_BatchMode::promptAtATerminalDoesNotEcho()
         _exit(127);
     }
     QByteArray seen;
-    const QByteArray prompt = u"Password of %1 for alias LB: "_s.arg(server.user).toUtf8();
+    const QByteArray prompt = u"Geslo uporabnika %1 za alias LB: "_s.arg(server.user).toUtf8();
     const bool asked = readTerminal(terminal, seen, prompt);
     if (asked) {
         const QByteArray typed = server.password.toUtf8() + '\n';

@@ -162,59 +162,58 @@ void tst_CommandLine::refused_data()
                more;
     };
     QTest::newRow("no mode") << QStringList{u"--from"_s, u"2019-01-01"_s}
-                             << u"Choose --transfer, --report, --deliver or --journal."_s;
+                             << u"Izberite --transfer, --report, --deliver ali --journal."_s;
     QTest::newRow("both modes") << transfer({u"--activity"_s, u"0"_s, u"--report"_s, u"1"_s})
-                                << u"--report does not go with --transfer."_s;
-    QTest::newRow("no activity") << transfer({}) << u"--activity is missing."_s;
+                                << u"--report ne gre skupaj z --transfer."_s;
+    QTest::newRow("no activity") << transfer({}) << u"Manjka --activity."_s;
     QTest::newRow("no end of the period")
         << QStringList{u"--transfer"_s, u"--from"_s, u"2019-01-01"_s, u"--activity"_s, u"0"_s}
-        << u"--to is missing."_s;
+        << u"Manjka --to."_s;
     QTest::newRow("activity 3") << transfer({u"--activity"_s, u"3"_s})
-                                << u"--activity 3: choose 0, 1 or 2."_s;
+                                << u"--activity 3: izberite 0, 1 ali 2."_s;
     QTest::newRow("activity name")
-        << transfer({u"--activity"_s, u"L"_s}) << u"--activity L: choose 0, 1 or 2."_s;
+        << transfer({u"--activity"_s, u"L"_s}) << u"--activity L: izberite 0, 1 ali 2."_s;
     QTest::newRow("no such day") << QStringList{u"--transfer"_s, u"--from"_s,     u"2019-02-30"_s,
                                                 u"--to"_s,       u"2019-03-01"_s, u"--activity"_s,
                                                 u"0"_s}
-                                 << u"--from 2019-02-30: not a date YYYY-MM-DD."_s;
+                                 << u"--from 2019-02-30: ni datum v obliki LLLL-MM-DD."_s;
     QTest::newRow("date in another form")
         << QStringList{u"--transfer"_s, u"--from"_s,     u"1.1.2019"_s, u"--to"_s,
                        u"2019-03-01"_s, u"--activity"_s, u"0"_s}
-        << u"--from 1.1.2019: not a date YYYY-MM-DD."_s;
+        << u"--from 1.1.2019: ni datum v obliki LLLL-MM-DD."_s;
     // The window would take text in the number field for a new transfer.
     QTest::newRow("repeat not a number")
         << transfer({u"--activity"_s, u"0"_s, u"--repeat"_s, u"x"_s})
-        << u"--repeat x: not a whole number."_s;
+        << u"--repeat x: ni celo število."_s;
     QTest::newRow("option given twice")
         << transfer({u"--activity"_s, u"0"_s, u"--activity"_s, u"1"_s})
-        << u"--activity is given more than once."_s;
+        << u"--activity je podan večkrat."_s;
     QTest::newRow("report option with a transfer")
         << transfer({u"--activity"_s, u"0"_s, u"--pdf"_s, u"r.pdf"_s})
-        << u"--pdf does not go with --transfer."_s;
+        << u"--pdf ne gre skupaj z --transfer."_s;
     QTest::newRow("trial with a report")
         << QStringList{u"--report"_s, u"1"_s, u"--pdf"_s, u"r.pdf"_s, u"--trial"_s, u"d"_s}
-        << u"--trial does not go with --report."_s;
+        << u"--trial ne gre skupaj z --report."_s;
     QTest::newRow("trial without its directory")
-        << transfer({u"--activity"_s, u"0"_s, u"--trial="_s}) << u"--trial needs a directory."_s;
+        << transfer({u"--activity"_s, u"0"_s, u"--trial="_s}) << u"--trial potrebuje mapo."_s;
     QTest::newRow("report without its file")
-        << QStringList{u"--report"_s, u"1"_s} << u"--pdf is missing."_s;
+        << QStringList{u"--report"_s, u"1"_s} << u"Manjka --pdf."_s;
     QTest::newRow("report of no number")
         << QStringList{u"--report"_s, u"last"_s, u"--pdf"_s, u"r.pdf"_s}
-        << u"--report last: not a whole number."_s;
+        << u"--report last: ni celo število."_s;
     QTest::newRow("deliver with a transfer")
         << transfer({u"--activity"_s, u"0"_s, u"--deliver"_s, u"1"_s})
-        << u"--deliver does not go with --transfer."_s;
+        << u"--deliver ne gre skupaj z --transfer."_s;
     QTest::newRow("deliver of no number")
-        << QStringList{u"--deliver"_s, u"last"_s} << u"--deliver last: not a whole number."_s;
+        << QStringList{u"--deliver"_s, u"last"_s} << u"--deliver last: ni celo število."_s;
     QTest::newRow("journal with a delivery") << QStringList{u"--deliver"_s, u"1"_s, u"--journal"_s}
-                                             << u"--journal does not go with --deliver."_s;
+                                             << u"--journal ne gre skupaj z --deliver."_s;
     // No text repeats an argument that may be a password.
     QTest::newRow("four parameters")
         << QStringList{u"LB"_s, u"u"_s, u"s3cret"_s, u"x"_s} + transfer({u"--activity"_s, u"0"_s})
-        << u"Too many parameters: 4 (at most ALIAS USER PASSWORD)."_s;
+        << u"Preveč parametrov: 4 (največ ALIAS UPORABNIK GESLO)."_s;
     const QString notAnOption =
-        u"Argument %1 is not an option of the program (a password that begins with \"-\" goes "
-        "after \"--\")."_s;
+        u"Argument %1 ni izbira programa (geslo, ki se začne z \"-\", pride za \"--\")."_s;
     QTest::newRow("unknown option") << transfer({u"--activty"_s, u"0"_s}) << notAnOption.arg(6);
     QTest::newRow("password with dashes before --")
         << QStringList{u"LB"_s, u"u"_s, u"--s3cret"_s} + transfer({u"--activity"_s, u"0"_s})
@@ -228,9 +227,12 @@ void tst_CommandLine::refused_data()
         << notAnOption.arg(12);
     QTest::newRow("password file without a name")
         << transfer({u"--activity"_s, u"0"_s, u"--password-file="_s})
-        << u"--password-file needs a file name."_s;
+        << u"--password-file potrebuje ime datoteke."_s;
     QTest::newRow("value missing")
-        << QStringList{u"--transfer"_s, u"--activity"_s} << u"Missing value after '--activity'."_s;
+        << QStringList{u"--transfer"_s, u"--activity"_s} << u"Izbiri --activity manjka vrednost."_s;
+    QTest::newRow("value on an option without one")
+        << transfer({u"--activity"_s, u"0"_s, u"--journal=1"_s})
+        << u"Izbira --journal ne sprejme vrednosti."_s;
 }
 
 void tst_CommandLine::refused()
@@ -308,16 +310,16 @@ void tst_CommandLine::batchPassword_data()
     QTest::newRow("SQLite has no login to ask for")
         << QStringList{u"LB"_s} << QByteArray() << 0 << none << none << typed << factory << false;
 
-    const QString othersRead = u"--password-file: users other than the file's owner can read it"_s;
+    const QString othersRead = u"--password-file: datoteko lahko berejo tudi drugi uporabniki"_s;
     QTest::newRow("file readable by its group")
         << aliasAndUser << file << 0640 << env << ini << typed << othersRead << true;
     QTest::newRow("file readable by others")
         << aliasAndUser << file << 0604 << env << ini << typed << othersRead << true;
     QTest::newRow("empty file") << aliasAndUser << QByteArray("") << 0600 << env << ini << typed
-                                << u"--password-file: the file is empty."_s << true;
+                                << u"--password-file: datoteka je prazna."_s << true;
     QTest::newRow("no such file")
         << aliasAndUser << QByteArray("") << 0 << env << ini << typed
-        << u"--password-file: the file cannot be read (No such file or directory)."_s << true;
+        << u"--password-file: datoteke ni mogoče prebrati (No such file or directory)."_s << true;
 }
 
 // Where a batch run's password comes from, first found first: the parameter, the

@@ -40,9 +40,11 @@ public:
         messages.clear();
         MessageBox::recordInstead(&messages);
         MessageBox::recordAccountsInstead(&m_accounts);
+        MessageBox::answerInstead(&m_questions, &m_answer);
     }
     ~Session()
     {
+        MessageBox::answerInstead(nullptr, nullptr);
         MessageBox::recordAccountsInstead(nullptr);
         MessageBox::recordInstead(nullptr);
     }
@@ -51,11 +53,16 @@ public:
 
     // Each account as one text: its title, then its lines, joined by line feeds.
     const QStringList &accounts() const { return m_accounts; }
+    // Each question asked, answered with the answer set (Yes unless set otherwise).
+    const QStringList &questions() const { return m_questions; }
+    void answerQuestions(bool answer) { m_answer = answer; }
     QString workDir() const { return m_state.work().chopped(1); }
 
 private:
     FreshState m_state;
     QStringList m_accounts;
+    QStringList m_questions;
+    bool m_answer = true;
 };
 
 template <typename T = QWidget> T *control(Program &program, const char *name)

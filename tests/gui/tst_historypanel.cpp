@@ -58,6 +58,10 @@ private slots:
     void gridDoesNothingDuringARun();
     void izpisPreviewsTheListing_data() { TestDatabase::backendRows(); }
     void izpisPreviewsTheListing();
+    void repeatDeclinedWritesNothing_data() { TestDatabase::backendRows(); }
+    void repeatDeclinedWritesNothing();
+    void gridSaysWhatItLists_data() { TestDatabase::backendRows(); }
+    void gridSaysWhatItLists();
 
 private:
     QStringList m_messages;
@@ -398,9 +402,23 @@ void tst_HistoryPanel::runWithThePanelOpenRepeatsTheTransferShown()
     QVERIFY(clickTransferRow(*program, 1));
     doubleClickCurrentRow(*program);
     QCOMPARE(activity(*program), 0);
+    // Said before the click, and asked once more with what the journal knows.
+    QCOMPARE(control<QLabel>(*program, "lblNaslednjiPrenos")->text(),
+             QStringLiteral("Naslednji prenos bo ponovitev prenosa 1."));
+    QVERIFY(!control(*program, "lblNaslednjiPrenos")->isHidden());
+    QCOMPARE(control(*program, "btnPrenosMesecnih")->toolTip(),
+             QStringLiteral("Naslednji prenos bo ponovitev prenosa 1."));
     m_messages.clear();
     click(*program, "btnPrenosMesecnih");
 
+    QCOMPARE(m_session->questions().size(), 1);
+    const QString question = m_session->questions().first();
+    for (const QString &part :
+         {QStringLiteral("Prenos bo ponovitev prenosa 1."),
+          QStringLiteral("Obdobje prenosa 1: 1.1.2019 – 31.1.2019."),
+          QStringLiteral("Njegova datoteka ni bila dostavljena."),
+          QStringLiteral("Ponovitev znova zapiše in dostavi datoteko s knjižbami prenosa 1")})
+        QVERIFY2(question.contains(part), qPrintable(question));
     QCOMPARE(withoutUndeliveredNotices(m_messages), QStringList{refused});
     QFile file(QStringLiteral("GLKNJIGA401.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -500,6 +518,67 @@ void tst_HistoryPanel::izpisPreviewsTheListing()
     QVERIFY(previewed);
     QCOMPARE(grid(*program)->model()->rowCount(), 3);
     QCOMPARE(m_messages, QStringList());
+}
+
+// "Ne" to the question leaves everything as it was: no file, no listing, no number.
+void tst_HistoryPanel::repeatDeclinedWritesNothing()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    std::unique_ptr<Program> program = start(db);
+    QVERIFY(program);
+    ::transfer(*program, 0);
+    QFile::remove(QStringLiteral("GLKNJIGA401.TXT"));
+    click(*program, "btnPonovi");
+    QCOMPARE(number(*program), QStringLiteral("1"));
+    const QString title = control<QLabel>(*program, "lblVsebina")->text();
+    m_session->answerQuestions(false);
+    m_messages.clear();
+
+    click(*program, "btnPrenosMesecnih");
+    QCOMPARE(m_session->questions().size(), 1);
+    QCOMPARE(m_messages, QStringList());
+    QVERIFY(!QFile::exists(QStringLiteral("GLKNJIGA401.TXT")));
+    QCOMPARE(number(*program), QStringLiteral("1"));
+    QCOMPARE(control<QLabel>(*program, "lblVsebina")->text(), title);
+
+    // A new transfer asks nothing and the notice goes.
+    control<QLineEdit>(*program, "eStevilkaPrenosa")->setText(QStringLiteral("0"));
+    QVERIFY(control(*program, "lblNaslednjiPrenos")->isHidden());
+    QCOMPARE(control(*program, "btnPrenosMesecnih")->toolTip(), QString());
+    click(*program, "btnPrenosMesecnih");
+    QCOMPARE(m_session->questions().size(), 1);
+}
+
+// The line above the grid names the listing, and "Izpis" prints only bookings.
+void tst_HistoryPanel::gridSaysWhatItLists()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    std::unique_ptr<Program> program = start(db);
+    QVERIFY(program);
+    auto *title = control<QLabel>(*program, "lblVsebina");
+    auto *izpis = control(*program, "Button1");
+    QCOMPARE(title->text(), QString());
+    QVERIFY(!izpis->isEnabled()); // nothing listed yet
+
+    ::transfer(*program, 0);
+    click(*program, "btnPonovi");
+    const int left = grid(*program)->model()->rowCount();
+    QCOMPARE(title->text(),
+             QStringLiteral("Neprenesene knjižbe obdobja 1.1.2019 – 31.1.2019: %1").arg(left));
+    QVERIFY(izpis->isEnabled());
+
+    click(*program, "btnZgodovina");
+    QCOMPARE(title->text(), QStringLiteral("Vsi prenosi (1)"));
+    QVERIFY(!izpis->isEnabled());
+
+    QVERIFY(clickTransferRow(*program, 1));
+    doubleClickCurrentRow(*program);
+    QCOMPARE(title->text(), QStringLiteral("Vsebina prenosa 1 (knjižb: 3)"));
+    QVERIFY(izpis->isEnabled());
 }
 
 QTEST_MAIN(tst_HistoryPanel)

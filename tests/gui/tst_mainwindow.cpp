@@ -169,7 +169,8 @@ void tst_MainWindow::controlsAsDesigned_data()
     row("btnKonec", {392, 5, 105, 25}, QStringLiteral("&Konec"), false, false);
     row("rgDejavnost", {328, 32, 177, 73}, QStringLiteral("Dejavnost"));
     row("lblOpozorilo", {136, 51, 120, 16}, QStringLiteral("Prenos v izvajanju ..."), true);
-    row("lblProcenti", {152, 72, -1, -1}, QStringLiteral("0"), true);
+    // Below a running text of two lines.
+    row("lblProcenti", {152, 98, -1, -1}, QStringLiteral("0"), true);
     row("ProgressBar1", {136, 120, 361, 16}, QString(), true);
     row("pnlPonovitev", {24, 152, 481, 257}, QString(), true);
     row("Label1", {-1, -1, -1, -1}, QStringLiteral("Ponovitev s številko prenosa"));
@@ -177,7 +178,9 @@ void tst_MainWindow::controlsAsDesigned_data()
     row("Button1", {-1, -1, -1, -1}, QStringLiteral("&Izpis"));
     row("btnZgodovina", {-1, -1, -1, -1}, QStringLiteral("&Vsi prenosi"));
     row("lblSteviloZapisov", {-1, -1, -1, -1}, QStringLiteral(".."));
-    row("DBGrid1", {-1, -1, -1, -1}, QString());
+    row("lblVsebina", {8, 42, 465, 18}, QString());
+    row("DBGrid1", {8, 62, 465, 187}, QString());
+    row("lblNaslednjiPrenos", {24, 446, 481, 18}, QString(), true);
     row("pnlLogo", {24, 416, 401, 25}, QString(), true);
     row("Label4", {-1, -1, -1, -1}, QStringLiteral("Verzija 4.0.0.18 december 2019"));
 }
@@ -491,7 +494,7 @@ void tst_MainWindow::connectionFailureEndsTheProgram_data()
 
     QTest::newRow("sqlite, no database file")
         << QStringLiteral("sqlite") << QStringLiteral("NIX") << QStringLiteral("x")
-        << QStringLiteral("does not exist");
+        << QStringLiteral("ne obstaja");
     QTest::newRow("postgresql, wrong password")
         << QStringLiteral("postgresql") << QStringLiteral("LB") << QStringLiteral("napacno")
         << QStringLiteral("password authentication failed");

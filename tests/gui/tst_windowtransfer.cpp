@@ -190,8 +190,9 @@ void tst_WindowTransfer::windowIsLockedDuringTheRunAndUnlockedAfterAnError()
     QVERIFY(konecUsable);
     QCOMPARE(m_messages.size(), 3);
     QCOMPARE(m_messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
+    // "Izpis" as the grid's listing allows: nothing listed here.
     for (const char *name : lockedControls)
-        QVERIFY2(control(*program, name)->isEnabled(), name);
+        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0), name);
     for (const char *name : {"lblOpozorilo", "lblProcenti", "ProgressBar1"})
         QVERIFY2(control(*program, name)->isHidden(), name);
     QVERIFY(!program->Form1->runInProgress());
@@ -258,8 +259,9 @@ void tst_WindowTransfer::trialFromTheMenuChangesNothingAndShowsItsAccount()
     QCOMPARE(control<QLineEdit>(*program, "eStevilkaPrenosa")->text(), number);
     QCOMPARE(program->Form1->windowTitle(), caption);
     QCOMPARE(sessionValues().OutputDirectory, QString());
+    // "Izpis" as the grid's listing allows: nothing listed here.
     for (const char *name : lockedControls)
-        QVERIFY2(control(*program, name)->isEnabled(), name);
+        QVERIFY2(control(*program, name)->isEnabled() == (qstrcmp(name, "Button1") != 0), name);
 }
 
 QTEST_MAIN(tst_WindowTransfer)

@@ -134,8 +134,10 @@ void tst_LedgerRecord::decimalSeparatorFollowsTheNumericLocale_data()
     QTest::newRow("LC_NUMERIC over LANG, dot") << QString() << en << sl << "-1234.56";
     QTest::newRow("LC_ALL over LC_NUMERIC") << en << sl << sl << "-1234.56";
     QTest::newRow("LC_ALL Slovenian") << sl << en << en << "-1234,56";
-    QTest::newRow("C locale") << QStringLiteral("C.UTF-8") << sl << sl << "-1234.56";
-    QTest::newRow("nothing set") << QString() << QString() << QString() << "-1234.56";
+    // No regional settings, as under a scheduler: the Slovenian workstation's comma.
+    QTest::newRow("C locale") << QStringLiteral("C.UTF-8") << sl << sl << "-1234,56";
+    QTest::newRow("POSIX locale") << QStringLiteral("POSIX") << en << en << "-1234,56";
+    QTest::newRow("nothing set") << QString() << QString() << QString() << "-1234,56";
 }
 
 // The locale is read once per process, so each case runs this test program again

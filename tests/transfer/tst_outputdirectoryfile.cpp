@@ -178,7 +178,7 @@ void tst_OutputDirectoryFile::writeErrorTellsWhy()
     } catch (const AppError &error) {
         QVERIFY2(error.text().contains(QStringLiteral("PRENOSGKNOV.INI")),
                  qPrintable(error.text()));
-        QVERIFY2(error.text().contains(QStringLiteral("cannot be written: ")),
+        QVERIFY2(error.text().contains(QStringLiteral("ni mogoče zapisati: ")),
                  qPrintable(error.text()));
     }
     QVERIFY(QFileInfo(settingsFile()).isDir());
