@@ -97,8 +97,8 @@ int runReport(int &argc, char *argv[], const CommandLine &line)
     // The report is painted into the PDF: a GUI application, but never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return runBatch(line, [&](TDM &dm, UserInterface &ui) {
-        return ReportBatch::run(dm, line.reportNumber, line.pdfFile, ui);
+    return runBatch(line, [&](TDM &, UserInterface &ui) {
+        return ReportBatch::run(line.reportNumber, line.pdfFile, ui);
     });
 }
 

@@ -271,7 +271,10 @@ void TForm1::transfer(const QString &trialDirectory)
 
     TransferRun run(*m_program.DM, *m_ui);
     if (!trial)
-        run.setListing(PostRunListing::open);
+        run.setListing([alias = sessionValues().DatabaseAlias](TDM &dm,
+                                                               const TransferScope &listed) {
+            PostRunListing::open(dm, alias, listed);
+        });
     const TransferOutcome outcome = run.run(scope, fileName, trialDirectory);
     if (!trial) {
         ui->lblSteviloZapisov->setText(outcome.rows > 0 ? QString::number(outcome.rows)
@@ -325,7 +328,7 @@ void TForm1::btnPonoviClick()
 void TForm1::btnZgodovinaClick()
 {
     guarded(*m_ui, [this] {
-        History::listAll(*m_program.DM);
+        History::listAll(*m_program.DM, sessionValues().DatabaseAlias);
         ui->lblSteviloZapisov->clear();
     });
 }
@@ -334,7 +337,10 @@ void TForm1::btnZgodovinaClick()
 // Enter in the grid).
 void TForm1::DBGrid1DblClick()
 {
-    guarded(*m_ui, [this] { ContentsListing::list(*m_program.DM, *m_ui, *m_transferView); });
+    guarded(*m_ui, [this] {
+        ContentsListing::list(*m_program.DM, sessionValues().DatabaseAlias, *m_ui,
+                              *m_transferView);
+    });
 }
 
 void TForm1::Button1Click()

@@ -8,6 +8,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // One thing a band prints: a text in its box, or a rectangle drawn as a rule.
 // Boxes are in millimetres from the band's top-left corner.
 struct ReportItem
@@ -42,6 +45,31 @@ struct ReportPage
     QList<ReportBand> bands;
 };
 
+// Hands on the pages of a report one at a time, in their order.
+using ReportPageSink = std::function<void(const ReportPage &)>;
+
+// The exported data report laid out as its rows come: a group per run of equal
+// SFDJV with its sums, and the sums of all rows with the balance (debit minus
+// credit) at the end. A page is handed on as soon as it is full, so that a report
+// of any length holds one page and its running sums. Dates, times and amounts
+// ("#,###,##0.00") are written in the locale's forms.
+class ReportPages
+{
+public:
+    ReportPages(const QDateTime &printedAt, const QLocale &locale, ReportPageSink sink);
+    ~ReportPages();
+    ReportPages(const ReportPages &) = delete;
+    ReportPages &operator=(const ReportPages &) = delete;
+
+    void add(const ReportRow &row);
+    // The last group's sums, the report's sums and its last page.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
 // The exported data report laid out on pages: A4 portrait, 10 mm margins, bands
 // 190 mm wide, positions in millimetres from the printable area's top-left corner.
 // It knows no painter, so the preview, the printer and a PDF file print the same.
@@ -53,9 +81,7 @@ struct ReportLayout
 
     QList<ReportPage> pages;
 
-    // Lays out the rows in their order: a group per run of equal SFDJV with its sums,
-    // and the sums of all rows with the balance (debit minus credit) at the end.
-    // Dates, times and amounts ("#,###,##0.00") are written in the locale's forms.
+    // All the pages of the rows at once, as ReportPages lays them out.
     static ReportLayout build(const QList<ReportRow> &rows, const QDateTime &printedAt,
                               const QLocale &locale = QLocale());
 

@@ -60,6 +60,7 @@ private slots:
     void sumsAndBalance();
     void emptyListingPrintsHeadingsAndZeroSums();
     void pagesRepeatTheirHeadings();
+    void pagesGoOnAsSoonAsTheyAreFull();
     void amountMask_data();
     void amountMask();
     void datesAndTimeInTheLocaleForm();
@@ -163,6 +164,39 @@ void tst_ReportLayout::pagesRepeatTheirHeadings()
     // 48 lines fit under the first page's header, title, headings and group header.
     QCOMPARE(layout.pages.at(1).bands.at(2).kind, ReportBand::Detail);
     QCOMPARE(texts(layout.pages.at(1).bands.at(2)).at(4), QStringLiteral("0.48"));
+}
+
+// A long report holds one page at a time: each is handed on when the next opens,
+// the last when the report ends, and they are the pages the whole layout has.
+void tst_ReportLayout::pagesGoOnAsSoonAsTheyAreFull()
+{
+    QList<ReportRow> rows;
+    for (int i = 0; i < 130; ++i)
+        rows << row(i < 60 ? QStringLiteral("L") : QStringLiteral("C"), i, 0, 1 + i % 28);
+    QList<ReportPage> handedOn;
+    QList<int> rowsAddedAt; // how many rows had come when each page was handed on
+    int added = 0;
+    ReportPages pages(printedAt, QLocale::c(), [&](const ReportPage &page) {
+        handedOn << page;
+        rowsAddedAt << added;
+    });
+    for (const ReportRow &r : rows) {
+        pages.add(r);
+        ++added;
+    }
+    QCOMPARE(handedOn.size(), 2); // the last page waits for the sums
+    pages.finish();
+
+    QCOMPARE(rowsAddedAt.first(), 48); // the first page's lines, as the layout places them
+    QVERIFY(rowsAddedAt.at(1) < 130);
+    QCOMPARE(rowsAddedAt.last(), 130);
+    const ReportLayout whole = ReportLayout::build(rows, printedAt, QLocale::c());
+    QCOMPARE(handedOn.size(), whole.pages.size());
+    for (int p = 0; p < handedOn.size(); ++p) {
+        QCOMPARE(handedOn.at(p).bands.size(), whole.pages.at(p).bands.size());
+        for (int b = 0; b < handedOn.at(p).bands.size(); ++b)
+            QCOMPARE(texts(handedOn.at(p).bands.at(b)), texts(whole.pages.at(p).bands.at(b)));
+    }
 }
 
 void tst_ReportLayout::amountMask_data()
