@@ -220,15 +220,3 @@ void ReportPages::finish()
     m->pager.place(summary(m->all, m->amounts));
     m->pager.finish();
 }
-
-ReportLayout ReportLayout::build(const QList<ReportRow> &rows, const QDateTime &printedAt,
-                                 const QLocale &locale)
-{
-    ReportLayout layout;
-    ReportPages pages(printedAt, locale,
-                      [&layout](const ReportPage &page) { layout.pages.append(page); });
-    for (const ReportRow &row : rows)
-        pages.add(row);
-    pages.finish();
-    return layout;
-}

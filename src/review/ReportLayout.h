@@ -70,20 +70,14 @@ private:
     std::unique_ptr<State> m;
 };
 
-// The exported data report laid out on pages: A4 portrait, 10 mm margins, bands
-// 190 mm wide, positions in millimetres from the printable area's top-left corner.
-// It knows no painter, so the preview, the printer and a PDF file print the same.
+// The exported data report's pages: A4 portrait, 10 mm margins, bands 190 mm
+// wide, positions in millimetres from the printable area's top-left corner. The
+// layout knows no painter, so the preview, the printer and a PDF file print the same.
 struct ReportLayout
 {
     static constexpr double margin = 10.0;
     static constexpr double pageWidth = 190.0;
     static constexpr double pageHeight = 277.0;
-
-    QList<ReportPage> pages;
-
-    // All the pages of the rows at once, as ReportPages lays them out.
-    static ReportLayout build(const QList<ReportRow> &rows, const QDateTime &printedAt,
-                              const QLocale &locale = QLocale());
 
     // An amount in cents under the report's mask: thousands grouped, two decimals.
     static QString amount(qint64 cents, const QLocale &locale);

@@ -1,6 +1,6 @@
+#include "LaidOutReport.h"
 #include "Texts.h"
 
-#include "review/ReportLayout.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@ ReportRow row(const QString &code, qint64 debit, qint64 credit, int day = 10)
     return r;
 }
 
-QList<ReportBand> allBands(const ReportLayout &layout)
+QList<ReportBand> allBands(const LaidOutReport &layout)
 {
     QList<ReportBand> bands;
     for (const ReportPage &page : layout.pages)
@@ -30,7 +30,7 @@ QList<ReportBand> allBands(const ReportLayout &layout)
     return bands;
 }
 
-QList<ReportBand> bandsOf(const ReportLayout &layout, ReportBand::Kind kind)
+QList<ReportBand> bandsOf(const LaidOutReport &layout, ReportBand::Kind kind)
 {
     QList<ReportBand> bands;
     for (const ReportBand &band : allBands(layout))
@@ -68,8 +68,8 @@ private slots:
 
 void tst_ReportLayout::groupPerRunOfEqualCodes()
 {
-    const ReportLayout layout =
-        ReportLayout::build({row(QStringLiteral("L"), 100, 0), row(QStringLiteral("L"), 250, 0),
+    const LaidOutReport layout =
+        LaidOutReport::build({row(QStringLiteral("L"), 100, 0), row(QStringLiteral("L"), 250, 0),
                              row(QStringLiteral("C"), 0, 75), row(QStringLiteral("L"), 1, 0)},
                             printedAt, QLocale::c());
 
@@ -97,7 +97,7 @@ void tst_ReportLayout::sumsAndBalance()
     for (int i = 0; i < 10; ++i)
         rows << row(QStringLiteral("N"), 10, 0); // ten times 0.10
     rows << row(QStringLiteral("T"), 0, 123456789);
-    const ReportLayout layout = ReportLayout::build(rows, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build(rows, printedAt, QLocale::c());
 
     const QList<ReportBand> summaries = bandsOf(layout, ReportBand::Summary);
     QCOMPARE(summaries.size(), 1);
@@ -115,7 +115,7 @@ void tst_ReportLayout::sumsAndBalance()
 
 void tst_ReportLayout::emptyListingPrintsHeadingsAndZeroSums()
 {
-    const ReportLayout layout = ReportLayout::build({}, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build({}, printedAt, QLocale::c());
 
     QCOMPARE(layout.pages.size(), 1);
     const QList<ReportBand> &bands = layout.pages.first().bands;
@@ -136,7 +136,7 @@ void tst_ReportLayout::pagesRepeatTheirHeadings()
     QList<ReportRow> rows;
     for (int i = 0; i < 130; ++i)
         rows << row(i < 60 ? QStringLiteral("L") : QStringLiteral("C"), i, 0, 1 + i % 28);
-    const ReportLayout layout = ReportLayout::build(rows, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build(rows, printedAt, QLocale::c());
 
     QCOMPARE(layout.pages.size(), 3);
     int details = 0;
@@ -190,7 +190,7 @@ void tst_ReportLayout::pagesGoOnAsSoonAsTheyAreFull()
     QCOMPARE(rowsAddedAt.first(), 48); // the first page's lines, as the layout places them
     QVERIFY(rowsAddedAt.at(1) < 130);
     QCOMPARE(rowsAddedAt.last(), 130);
-    const ReportLayout whole = ReportLayout::build(rows, printedAt, QLocale::c());
+    const LaidOutReport whole = LaidOutReport::build(rows, printedAt, QLocale::c());
     QCOMPARE(handedOn.size(), whole.pages.size());
     for (int p = 0; p < handedOn.size(); ++p) {
         QCOMPARE(handedOn.at(p).bands.size(), whole.pages.at(p).bands.size());
@@ -223,8 +223,8 @@ void tst_ReportLayout::amountMask()
 void tst_ReportLayout::datesAndTimeInTheLocaleForm()
 {
     const QLocale slovenian(QLocale::Slovenian, QLocale::Slovenia);
-    const ReportLayout layout =
-        ReportLayout::build({row(QStringLiteral("L"), 123450, 0)}, printedAt, slovenian);
+    const LaidOutReport layout =
+        LaidOutReport::build({row(QStringLiteral("L"), 123450, 0)}, printedAt, slovenian);
     const ReportBand &header = layout.pages.first().bands.first();
     QCOMPARE(texts(header).at(1), slovenian.toString(printedAt, QLocale::ShortFormat));
     QCOMPARE(header.items.at(1).box.topLeft(), QPointF(159.8, 0.0));

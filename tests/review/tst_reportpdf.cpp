@@ -1,4 +1,5 @@
 #include "FreshState.h"
+#include "LaidOutReport.h"
 #include "RecordingUi.h"
 #include "ReviewFixture.h"
 #include "TestDatabase.h"
@@ -12,7 +13,6 @@
 #include "db/DbError.h"
 #include "review/ContentsListing.h"
 #include "review/History.h"
-#include "review/ReportLayout.h"
 #include "review/ReportPainter.h"
 #include "review/ReportRows.h"
 
@@ -67,7 +67,7 @@ ReportRow row(const QString &code, const QString &konto, qint64 debit, qint64 cr
 }
 
 // A laid-out report handed on page by page, as a report of rows is.
-ReportPageSource pagesOf(const ReportLayout &layout)
+ReportPageSource pagesOf(const LaidOutReport &layout)
 {
     return [layout](const ReportPageSink &sink) {
         for (const ReportPage &page : layout.pages)
@@ -160,7 +160,7 @@ void tst_ReportPdf::pdfIsTheOwnersOnly()
     QString error;
     const mode_t previousMask = ::umask(022);
     const bool written =
-        ReportPainter::writePdf(pagesOf(ReportLayout::build({}, printedAt, QLocale::c())), path,
+        ReportPainter::writePdf(pagesOf(LaidOutReport::build({}, printedAt, QLocale::c())), path,
                                 &error);
     ::umask(previousMask);
     QVERIFY2(written, qPrintable(error));
@@ -170,8 +170,8 @@ void tst_ReportPdf::pdfIsTheOwnersOnly()
 
 void tst_ReportPdf::pdfCarriesTitlesAmountsAndSums()
 {
-    const ReportLayout layout =
-        ReportLayout::build({row(QStringLiteral("L"), QStringLiteral("151000"), 123450, 0),
+    const LaidOutReport layout =
+        LaidOutReport::build({row(QStringLiteral("L"), QStringLiteral("151000"), 123450, 0),
                              row(QStringLiteral("L"), QStringLiteral("280000"), 0, 200000),
                              row(QStringLiteral("C"), QStringLiteral("151000"), 100000000, 0)},
                             printedAt, QLocale::c());
@@ -200,7 +200,7 @@ void tst_ReportPdf::everyPageCarriesItsHeadings()
     QList<ReportRow> rows;
     for (int i = 0; i < 130; ++i)
         rows << row(QStringLiteral("N"), QStringLiteral("151000"), 100 + i, 0);
-    const ReportLayout layout = ReportLayout::build(rows, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build(rows, printedAt, QLocale::c());
     const QString path = m_state->workFile(QStringLiteral("pages.pdf"));
     QString error;
     QVERIFY2(ReportPainter::writePdf(pagesOf(layout), path, &error), qPrintable(error));
