@@ -271,10 +271,10 @@ void TForm1::transfer(const QString &trialDirectory)
 
     TransferRun run(*m_program.DM, *m_ui);
     if (!trial)
-        run.setListing([alias = sessionValues().DatabaseAlias](TDM &dm,
-                                                               const TransferScope &listed) {
-            PostRunListing::open(dm, alias, listed);
-        });
+        run.setListing(
+            [alias = sessionValues().DatabaseAlias](TDM &dm, const TransferScope &listed) {
+                PostRunListing::open(dm, alias, listed);
+            });
     const TransferOutcome outcome = run.run(scope, fileName, trialDirectory);
     if (!trial) {
         ui->lblSteviloZapisov->setText(outcome.rows > 0 ? QString::number(outcome.rows)
@@ -338,8 +338,7 @@ void TForm1::btnZgodovinaClick()
 void TForm1::DBGrid1DblClick()
 {
     guarded(*m_ui, [this] {
-        ContentsListing::list(*m_program.DM, sessionValues().DatabaseAlias, *m_ui,
-                              *m_transferView);
+        ContentsListing::list(*m_program.DM, sessionValues().DatabaseAlias, *m_ui, *m_transferView);
     });
 }
 

@@ -23,17 +23,16 @@ void TForm4::preview(QWidget *parent) const
     ReportPainter::setUpPage(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     std::exception_ptr failure;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter *target) {
-                         // An error must not cross the dialog's event loop: it closes
-                         // the dialog and is passed on once the dialog has returned.
-                         try {
-                             pages.paint(*target);
-                         } catch (...) {
-                             failure = std::current_exception();
-                             QTimer::singleShot(0, &dialog, &QDialog::reject);
-                         }
-                     });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+        // An error must not cross the dialog's event loop: it closes the dialog and
+        // is passed on once the dialog has returned.
+        try {
+            pages.paint(*target);
+        } catch (...) {
+            failure = std::current_exception();
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+        }
+    });
     dialog.exec();
     if (failure)
         std::rethrow_exception(failure);

@@ -31,7 +31,6 @@ public:
     void layOut(const ReportPageSink &sink) const;
 
 private:
-
     ListingStatement m_listing;
     QDateTime m_printedAt;
     QLocale m_locale;

@@ -1,7 +1,6 @@
 #include "LaidOutReport.h"
 #include "Texts.h"
 
-
 #include <QTest>
 
 namespace {
@@ -70,8 +69,8 @@ void tst_ReportLayout::groupPerRunOfEqualCodes()
 {
     const LaidOutReport layout =
         LaidOutReport::build({row(QStringLiteral("L"), 100, 0), row(QStringLiteral("L"), 250, 0),
-                             row(QStringLiteral("C"), 0, 75), row(QStringLiteral("L"), 1, 0)},
-                            printedAt, QLocale::c());
+                              row(QStringLiteral("C"), 0, 75), row(QStringLiteral("L"), 1, 0)},
+                             printedAt, QLocale::c());
 
     QList<ReportBand::Kind> kinds;
     for (const ReportBand &band : allBands(layout))

@@ -9,8 +9,8 @@
 #include "batch/BatchSession.h"
 #include "batch/ReportBatch.h"
 #include "db/DataModule.h"
-#include "gui/TForm4.h"
 #include "db/DbError.h"
+#include "gui/TForm4.h"
 #include "review/ContentsListing.h"
 #include "review/History.h"
 #include "review/ReportPainter.h"
@@ -159,9 +159,8 @@ void tst_ReportPdf::pdfIsTheOwnersOnly()
     const QString path = m_state->workFile(QStringLiteral("private.pdf"));
     QString error;
     const mode_t previousMask = ::umask(022);
-    const bool written =
-        ReportPainter::writePdf(pagesOf(LaidOutReport::build({}, printedAt, QLocale::c())), path,
-                                &error);
+    const bool written = ReportPainter::writePdf(
+        pagesOf(LaidOutReport::build({}, printedAt, QLocale::c())), path, &error);
     ::umask(previousMask);
     QVERIFY2(written, qPrintable(error));
     QCOMPARE(QFileInfo(path).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -172,9 +171,9 @@ void tst_ReportPdf::pdfCarriesTitlesAmountsAndSums()
 {
     const LaidOutReport layout =
         LaidOutReport::build({row(QStringLiteral("L"), QStringLiteral("151000"), 123450, 0),
-                             row(QStringLiteral("L"), QStringLiteral("280000"), 0, 200000),
-                             row(QStringLiteral("C"), QStringLiteral("151000"), 100000000, 0)},
-                            printedAt, QLocale::c());
+                              row(QStringLiteral("L"), QStringLiteral("280000"), 0, 200000),
+                              row(QStringLiteral("C"), QStringLiteral("151000"), 100000000, 0)},
+                             printedAt, QLocale::c());
     const QString path = m_state->workFile(QStringLiteral("report.pdf"));
     QString error;
     QVERIFY2(ReportPainter::writePdf(pagesOf(layout), path, &error), qPrintable(error));
