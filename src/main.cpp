@@ -122,8 +122,8 @@ int runReport(int &argc, char *argv[], const CommandLine &line)
     // Writing a report leaves the remembered output directory as it was.
     return runBatch(
         line,
-        [&](TDM &dm, UserInterface &ui) {
-            return ReportBatch::run(dm, line.reportNumber, line.pdfFile, ui);
+        [&](TDM &, UserInterface &ui) {
+            return ReportBatch::run(line.reportNumber, line.pdfFile, ui);
         },
         BatchSession::SettingsFile::Keep);
 }

@@ -1,41 +1,51 @@
 #include "batch/ReportBatch.h"
 
 #include "base/AppError.h"
+#include "base/Clock.h"
+#include "base/SessionValues.h"
 #include "base/UserInterface.h"
-#include "db/DataModule.h"
 #include "review/ContentsListing.h"
 #include "review/ExportedDataReport.h"
 #include "review/History.h"
 
 namespace {
 
-// Nothing to show: the report is all the batch leaves.
-class NoView : public TransferView
+// The transfer's listing, read row by row into the file while it is painted.
+bool writeReport(const QString &alias, const RecordedTransfer &transfer, const QString &pdfPath,
+                 QString *error)
 {
-public:
-    void setNumberText(const QString &) override {}
-    void setPeriod(const QDate &, const QDate &) override {}
-    void setActivity(Activity) override {}
-    void setRowCountText(const QString &) override {}
-};
+    const Activity activity = ContentsListing::detectActivity(alias, transfer.number);
+    const ExportedDataReport report(ContentsListing::listing(alias, activity, transfer),
+                                    Clock::now());
+    return report.writePdf(pdfPath, error);
+}
 
 } // namespace
 
 namespace ReportBatch {
 
-int run(TDM &dm, int transferNumber, const QString &pdfPath, UserInterface &ui)
+int run(int transferNumber, const QString &pdfPath, UserInterface &ui)
 {
+    const QString alias = sessionValues().DatabaseAlias;
     try {
-        History::open(dm);
-        if (!History::standOn(dm, transferNumber)) {
+        const std::optional<RecordedTransfer> transfer = History::find(alias, transferNumber);
+        if (!transfer) {
             ui.showMessage(QStringLiteral("Prenosa s številko %1 ni v tabeli PRENOSGKNOV!")
                                .arg(transferNumber));
             return BatchStatus::Stopped;
         }
-        NoView view;
-        ContentsListing::list(dm, ui, view);
+        ui.showStatus(
+            QStringLiteral("Poteka zbiranje podatkov prenosa %1...").arg(transfer->number));
         QString error;
-        if (!ExportedDataReport(dm.DataSource1.model()).writePdf(pdfPath, &error)) {
+        bool written = false;
+        try {
+            written = writeReport(alias, *transfer, pdfPath, &error);
+        } catch (...) {
+            ui.hideProgress();
+            throw;
+        }
+        ui.hideProgress();
+        if (!written) {
             ui.showMessage(QStringLiteral("Ne morem pisati v datoteko ") + pdfPath +
                            QLatin1Char('\r') + error);
             return BatchStatus::Stopped;

@@ -6,6 +6,6 @@ void TDM::closeConnection(const QString &alias)
 {
     for (Query *query : {&Q1, &Q2, &Q3, &Q4, &Qregister})
         query->setDatabaseName(QString());
-    DataSource1.model().clear();
+    DataSource1.clear();
     Connection::close(alias);
 }

@@ -1,5 +1,20 @@
 #include "db/DataSource.h"
 
+#include "db/Query.h"
+
+void DataSource::open(Query &query, const ListingStatement &listing)
+{
+    listing.putInto(query);
+    query.openInto(m_model);
+    m_listing = listing;
+}
+
+void DataSource::clear()
+{
+    m_model.clear();
+    m_listing = ListingStatement();
+}
+
 void DataSource::setEnabled(bool enabled)
 {
     if (enabled == m_enabled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/ListingModel.h"
+#include "db/ListingStatement.h"
 
 #include <QObject>
 
@@ -15,6 +16,15 @@ public:
 
     ListingModel &model() { return m_model; }
 
+    // Opens a listing into the model through the query, and remembers it as the
+    // listing shown. One that cannot be opened throws DbError and leaves both as
+    // they were.
+    void open(Query &query, const ListingStatement &listing);
+    // The listing last opened; none once the connection is closed.
+    const ListingStatement &listing() const { return m_listing; }
+    // Empties the model and forgets its listing.
+    void clear();
+
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
@@ -28,6 +38,7 @@ signals:
 
 private:
     ListingModel m_model;
+    ListingStatement m_listing;
     bool m_enabled = false;
     int m_currentRow = -1;
 };

@@ -14,7 +14,7 @@ Program::Program(QStringList parameters) : m_parameters(std::move(parameters))
     sessionValues().FirstActivation = true;
     Form1 = std::make_unique<TForm1>(*this);
     DM = std::make_unique<TDM>();
-    Form4 = std::make_unique<TForm4>(DM->DataSource1.model());
+    Form4 = std::make_unique<TForm4>(DM->DataSource1);
     Prijava = std::make_unique<TPrijava>(Form1.get());
     dostop = std::make_unique<Tdostop>(*Prijava, Form1.get());
     fGeslo = std::make_unique<TfGeslo>();

@@ -293,8 +293,9 @@ void TForm1::transfer(const QString &trialDirectory)
     TransferRun run(*m_program.DM, *m_ui);
     bool listed = false;
     if (!trial)
-        run.setListing([&listed](TDM &dm, const TransferScope &listedScope) {
-            PostRunListing::open(dm, listedScope);
+        run.setListing([&listed, alias = sessionValues().DatabaseAlias](
+                           TDM &dm, const TransferScope &listedScope) {
+            PostRunListing::open(dm, alias, listedScope);
             listed = true;
         });
     const TransferOutcome outcome = run.run(scope, fileName, trialDirectory);
@@ -353,7 +354,7 @@ void TForm1::btnPonoviClick()
 void TForm1::btnZgodovinaClick()
 {
     guarded(*m_ui, [this] {
-        History::listAll(*m_program.DM);
+        History::listAll(*m_program.DM, sessionValues().DatabaseAlias);
         ui->lblSteviloZapisov->clear();
         showGridTitle(GridTitle::allTransfers(listedRows()), false);
     });
@@ -364,7 +365,7 @@ void TForm1::btnZgodovinaClick()
 void TForm1::DBGrid1DblClick()
 {
     guarded(*m_ui, [this] {
-        ContentsListing::list(*m_program.DM, *m_ui, *m_transferView);
+        ContentsListing::list(*m_program.DM, sessionValues().DatabaseAlias, *m_ui, *m_transferView);
         bool listed = false;
         const int number = ui->eStevilkaPrenosa->text().toInt(&listed);
         if (listed)
@@ -398,7 +399,9 @@ bool TForm1::repeatConfirmed(const TransferScope &scope, bool trial)
 {
     const QString title = (trial ? ui->PoskusniPrenos1->text() : ui->btnPrenosMesecnih->text())
                               .remove(QLatin1Char('&'));
-    return MessageBox::ask(this, title, RepeatNotice::question(*m_program.DM, scope, trial));
+    return MessageBox::ask(
+        this, title,
+        RepeatNotice::question(*m_program.DM, sessionValues().DatabaseAlias, scope, trial));
 }
 
 void TForm1::showGridTitle(const QString &title, bool bookings)

@@ -1,11 +1,10 @@
 #include "review/ContentsListing.h"
 
-#include "review/BookingListing.h"
-
-#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
+#include "review/BookingListing.h"
 #include "review/ContentsStatements.h"
+#include "review/History.h"
 #include "review/Sume.h"
 
 #include <QSqlRecord>
@@ -14,17 +13,9 @@
 
 namespace {
 
-// A row of the history list: a transfer and its period.
-struct Transfer
-{
-    int number = 0;
-    QDate from;
-    QDate to;
-};
-
 // The history row the grid stands on; none when it stands on no row or on a row of
 // another listing.
-std::optional<Transfer> currentTransfer(DataSource &grid)
+std::optional<RecordedTransfer> currentTransfer(DataSource &grid)
 {
     const int row = grid.currentRow();
     if (row < 0 || row >= grid.model().rowCount())
@@ -33,41 +24,16 @@ std::optional<Transfer> currentTransfer(DataSource &grid)
     for (const char *field : {"STPRENOSA", "DATUM1", "DATUM2"})
         if (!record.contains(QLatin1String(field)))
             return std::nullopt;
-    bool numberOk = false;
-    bool fromOk = false;
-    bool toOk = false;
-    Transfer transfer;
-    transfer.number = record.value(QStringLiteral("STPRENOSA")).toInt(&numberOk);
-    transfer.from = dateValue(record.value(QStringLiteral("DATUM1")), &fromOk);
-    transfer.to = dateValue(record.value(QStringLiteral("DATUM2")), &toOk);
-    if (!numberOk || !fromOk || !toOk)
-        return std::nullopt;
-    return transfer;
+    return History::transferOf(record.value(QStringLiteral("STPRENOSA")),
+                               record.value(QStringLiteral("DATUM1")),
+                               record.value(QStringLiteral("DATUM2")));
 }
 
-// First row of the detection only: a transfer is one activity, its first booking says which.
-Activity detectActivity(TDM &dm, int transfer)
+// The listing in the grid with the grid on its last row; returns the number of its rows.
+int openListing(TDM &dm, const ListingStatement &listing)
 {
-    Query &q = dm.Q1;
-    q.setStatement(sessionValues().DatabaseAlias, ContentsStatements::activityDetection(transfer));
-    q.open();
-    if (q.eof())
-        return Activity::Trading;
-    return ContentsListing::activityOf(q.asString(QStringLiteral("D1")),
-                                       q.asString(QStringLiteral("D2")));
-}
-
-// The listing of the transfer in the grid, filtered by the registry's period, with
-// the grid on its last row; returns the number of its rows.
-int openListing(TDM &dm, Activity activity, const Transfer &transfer)
-{
-    Query &q = dm.Q1;
-    q.setStatement(sessionValues().DatabaseAlias,
-                   ContentsStatements::listing(activity, transfer.number));
-    q.setDate(QStringLiteral("DATUM1"), transfer.from);
-    q.setDate(QStringLiteral("DATUM2"), transfer.to);
+    dm.DataSource1.open(dm.Q1, listing);
     ListingModel &grid = dm.DataSource1.model();
-    q.openInto(grid);
     BookingListing::showIn(grid);
     Sume(dm);
     return grid.rowCount();
@@ -87,10 +53,29 @@ Activity activityOf(const QString &d1, const QString &d2)
     return Activity::Trading;
 }
 
-void list(TDM &dm, UserInterface &ui, TransferView &view)
+Activity detectActivity(const QString &alias, int transfer)
+{
+    // Read forward and left after the first row: a transfer is one activity, its
+    // first booking says which, and the rest of a large transfer is never fetched.
+    Query q(QStringLiteral("Qdetect"));
+    q.setStatement(alias, ContentsStatements::activityDetection(transfer));
+    q.setForwardOnly(true);
+    q.open();
+    if (q.eof())
+        return Activity::Trading;
+    return activityOf(q.asString(QStringLiteral("D1")), q.asString(QStringLiteral("D2")));
+}
+
+ListingStatement listing(const QString &alias, Activity activity, const RecordedTransfer &transfer)
+{
+    return {alias, ContentsStatements::listing(activity, transfer.number), transfer.from,
+            transfer.to};
+}
+
+void list(TDM &dm, const QString &alias, UserInterface &ui, TransferView &view)
 {
     view.setNumberText(QString());
-    const std::optional<Transfer> transfer = currentTransfer(dm.DataSource1);
+    const std::optional<RecordedTransfer> transfer = currentTransfer(dm.DataSource1);
     if (!transfer)
         return;
     view.setPeriod(transfer->from, transfer->to);
@@ -100,10 +85,11 @@ void list(TDM &dm, UserInterface &ui, TransferView &view)
     ui.showStatus(QStringLiteral("Poteka zbiranje podatkov prenosa %1...").arg(transfer->number));
     ui.processPendingMessages();
     try {
-        const Activity activity = detectActivity(dm, transfer->number);
+        const Activity activity = detectActivity(alias, transfer->number);
         view.setActivity(activity);
         ui.processPendingMessages();
-        view.setRowCountText(QString::number(openListing(dm, activity, *transfer)));
+        const int rows = openListing(dm, listing(alias, activity, *transfer));
+        view.setRowCountText(QString::number(rows));
     } catch (...) {
         // The working label would otherwise go on claiming work that has stopped.
         ui.hideProgress();

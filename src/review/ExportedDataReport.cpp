@@ -1,15 +1,23 @@
 #include "review/ExportedDataReport.h"
 
-#include "base/Clock.h"
+#include "review/ReportLayout.h"
 #include "review/ReportPainter.h"
 #include "review/ReportRows.h"
 
-ReportLayout ExportedDataReport::layout() const
+void ExportedDataReport::layOut(const ReportPageSink &sink) const
 {
-    return ReportLayout::build(ReportRows::read(m_listing), Clock::now());
+    ReportPages pages(m_printedAt, m_locale, sink);
+    ReportRows::forEach(m_listing, [&pages](const ReportRow &row) { pages.add(row); });
+    pages.finish();
+}
+
+bool ExportedDataReport::paint(QPagedPaintDevice &device) const
+{
+    return ReportPainter::paint([this](const ReportPageSink &sink) { layOut(sink); }, device);
 }
 
 bool ExportedDataReport::writePdf(const QString &path, QString *error) const
 {
-    return ReportPainter::writePdf(layout(), path, error);
+    return ReportPainter::writePdf([this](const ReportPageSink &sink) { layOut(sink); }, path,
+                                   error);
 }

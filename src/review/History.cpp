@@ -1,10 +1,7 @@
 #include "review/History.h"
 
 #include "base/AppError.h"
-#include "base/SessionValues.h"
 #include "db/DataModule.h"
-
-#include <QSqlRecord>
 
 namespace {
 
@@ -18,34 +15,51 @@ QString statement()
 
 namespace History {
 
-void open(TDM &dm)
+ListingStatement listing(const QString &alias)
 {
-    Query &q = dm.Q1;
-    q.setStatement(sessionValues().DatabaseAlias, statement());
-    ListingModel &grid = dm.DataSource1.model();
-    q.openInto(grid);
+    return {alias, statement(), QDate(), QDate()};
+}
+
+std::optional<RecordedTransfer> transferOf(const QVariant &number, const QVariant &from,
+                                           const QVariant &to)
+{
+    bool numberOk = false;
+    bool fromOk = false;
+    bool toOk = false;
+    RecordedTransfer transfer;
+    transfer.number = number.toInt(&numberOk);
+    transfer.from = dateValue(from, &fromOk);
+    transfer.to = dateValue(to, &toOk);
+    if (!numberOk || !fromOk || !toOk)
+        return std::nullopt;
+    return transfer;
+}
+
+std::optional<RecordedTransfer> find(const QString &alias, int transfer)
+{
+    std::optional<RecordedTransfer> found;
+    ListingRows::forEach(listing(alias), [&](const Query &row) {
+        if (!found && row.value(QStringLiteral("STPRENOSA")).toInt() == transfer)
+            found = transferOf(row.value(QStringLiteral("STPRENOSA")),
+                               row.value(QStringLiteral("DATUM1")),
+                               row.value(QStringLiteral("DATUM2")));
+    });
+    return found;
+}
+
+void open(TDM &dm, const QString &alias)
+{
+    dm.DataSource1.open(dm.Q1, listing(alias));
     // The registry's fields are shown as they come; nothing of an earlier listing stays.
+    ListingModel &grid = dm.DataSource1.model();
     grid.clearFieldDisplays();
     dm.DataSource1.setCurrentRow(grid.rowCount() > 0 ? 0 : -1);
 }
 
-bool standOn(TDM &dm, int transfer)
-{
-    ListingModel &grid = dm.DataSource1.model();
-    grid.fetchAll();
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.record(row).value(QStringLiteral("STPRENOSA")).toInt() == transfer) {
-            dm.DataSource1.setCurrentRow(row);
-            return true;
-        }
-    }
-    return false;
-}
-
-void listAll(TDM &dm)
+void listAll(TDM &dm, const QString &alias)
 {
     try {
-        open(dm);
+        open(dm, alias);
     } catch (const AppError &) {
         // Not being able to show the history is no reason to bother the user.
     }

@@ -1,6 +1,5 @@
 #include "review/PostRunListing.h"
 
-#include "base/SessionValues.h"
 #include "db/DataModule.h"
 #include "review/BookingListing.h"
 #include "review/Sume.h"
@@ -10,15 +9,16 @@
 
 namespace PostRunListing {
 
-void open(TDM &dm, const TransferScope &scope)
+ListingStatement listing(const QString &alias, const TransferScope &scope)
 {
-    Query &q1 = dm.Q1;
-    q1.setStatement(sessionValues().DatabaseAlias,
-                    SelectionStatements::postRunListing(scope.activity, scope.repeatNumber));
-    q1.setDate(QStringLiteral("DATUM1"), scope.from);
-    q1.setDate(QStringLiteral("DATUM2"), scope.to);
+    return {alias, SelectionStatements::postRunListing(scope.activity, scope.repeatNumber),
+            scope.from, scope.to};
+}
+
+void open(TDM &dm, const QString &alias, const TransferScope &scope)
+{
+    dm.DataSource1.open(dm.Q1, listing(alias, scope));
     ListingModel &model = dm.DataSource1.model();
-    q1.openInto(model);
     BookingListing::showIn(model);
     model.setFieldDisplay(BookingColumns::IDMASTER, {9, QString(), QString()});
     Sume(dm);

@@ -1,8 +1,8 @@
 #include "review/RepeatNotice.h"
 
 #include "base/AppError.h"
-#include "base/SessionValues.h"
 #include "db/DataModule.h"
+#include "review/History.h"
 #include "transfer/TransferJournal.h"
 
 #include <QLocale>
@@ -19,18 +19,15 @@ QString period(const QDate &from, const QDate &to)
     return day(from) + QStringLiteral(" – ") + day(to);
 }
 
-QString registryPeriod(Query &q, int number)
+QString registryPeriod(const QString &alias, int number)
 {
     try {
-        q.setStatement(sessionValues().DatabaseAlias,
-                       QStringLiteral("SELECT DATUM1, DATUM2 FROM PRENOSGKNOV WHERE STPRENOSA = ") +
-                           QString::number(number));
-        q.open();
-        if (q.eof())
+        const std::optional<RecordedTransfer> transfer = History::find(alias, number);
+        if (!transfer)
             return QStringLiteral("Prenosa %1 ni v tabeli PRENOSGKNOV.").arg(number);
         return QStringLiteral("Obdobje prenosa %1: %2.")
             .arg(number)
-            .arg(period(q.asDate(QStringLiteral("DATUM1")), q.asDate(QStringLiteral("DATUM2"))));
+            .arg(period(transfer->from, transfer->to));
     } catch (const AppError &) {
         return QStringLiteral("Obdobja prenosa %1 ni mogoče prebrati iz tabele PRENOSGKNOV.")
             .arg(number);
@@ -68,10 +65,10 @@ QString notice(int repeatNumber)
     return QString();
 }
 
-QString question(TDM &dm, const TransferScope &scope, bool trial)
+QString question(TDM &dm, const QString &alias, const TransferScope &scope, bool trial)
 {
     Query &q = dm.Q2;
-    q.setDatabaseName(sessionValues().DatabaseAlias);
+    q.setDatabaseName(alias);
     const QString what = trial ? QStringLiteral("Poskusni prenos") : QStringLiteral("Prenos");
     if (scope.repeatNumber < 0)
         return QStringLiteral("%1 bo zapisal vse knjižbe obdobja %2, že prenesene in "
@@ -88,7 +85,7 @@ QString question(TDM &dm, const TransferScope &scope, bool trial)
     return QStringLiteral("%1 bo ponovitev prenosa %2.\n\n%3\n%4\n\n%5\n\nNadaljujem?")
         .arg(what)
         .arg(number)
-        .arg(registryPeriod(q, number), delivery(q, number), consequence);
+        .arg(registryPeriod(alias, number), delivery(q, number), consequence);
 }
 
 } // namespace RepeatNotice

@@ -1,5 +1,7 @@
 #include "review/ReportLayout.h"
 
+#include <optional>
+
 namespace {
 
 // Height of a text's box: one line of the report's 10 point font.
@@ -50,11 +52,12 @@ ReportBand band(ReportBand::Kind kind, double height, QList<ReportItem> items = 
 }
 
 // Puts bands on pages one below the other; a band that does not fit opens a new
-// page, which starts with the page header and the column headings.
+// page, which starts with the page header and the column headings. A page is
+// handed on when the next one opens, and the last one when the report ends.
 class Pager
 {
 public:
-    Pager(const QDateTime &printedAt, const QLocale &locale)
+    Pager(const QDateTime &printedAt, const QLocale &locale, ReportPageSink sink)
         : m_pageHeader(band(ReportBand::PageHeader, 10.6,
                             {text(0.0, 0.0, QStringLiteral("PREGLED EKSPORTIRANIH PODATKOV")),
                              text(159.8, 0.0, locale.toString(printedAt, QLocale::ShortFormat))})),
@@ -66,24 +69,27 @@ public:
                            text(63.0, 4.2, QStringLiteral("Znesek breme"), true),
                            text(94.7, 4.2, QStringLiteral("Znesek dobro"), true),
                            text(126.5, 4.2, QStringLiteral("Znesek breme "), true),
-                           text(160.3, 4.2, QStringLiteral("Znesek dobro SIT"), true)}))
+                           text(160.3, 4.2, QStringLiteral("Znesek dobro SIT"), true)})),
+          m_sink(std::move(sink))
     {
         newPage(true);
     }
 
     void place(ReportBand b)
     {
-        if (m_top + b.height > ReportLayout::pageHeight + 1e-9)
+        if (m_top + b.height > ReportLayout::pageHeight + 1e-9) {
+            m_sink(m_page);
             newPage(false);
+        }
         put(std::move(b));
     }
 
-    QList<ReportPage> pages() const { return m_pages; }
+    void finish() { m_sink(m_page); }
 
 private:
     void newPage(bool first)
     {
-        m_pages.append(ReportPage());
+        m_page = ReportPage();
         m_top = 0;
         put(m_pageHeader);
         if (first)
@@ -95,12 +101,13 @@ private:
     {
         b.top = m_top;
         m_top += b.height;
-        m_pages.last().bands.append(std::move(b));
+        m_page.bands.append(std::move(b));
     }
 
     ReportBand m_pageHeader;
     ReportBand m_headings;
-    QList<ReportPage> m_pages;
+    ReportPageSink m_sink;
+    ReportPage m_page;
     double m_top = 0;
 };
 
@@ -170,31 +177,46 @@ QString ReportLayout::amount(qint64 cents, const QLocale &locale)
     return AmountFormat(locale)(cents);
 }
 
-ReportLayout ReportLayout::build(const QList<ReportRow> &rows, const QDateTime &printedAt,
-                                 const QLocale &locale)
+struct ReportPages::State
 {
-    Pager pager(printedAt, locale);
-    const AmountFormat amounts(locale);
+    State(const QDateTime &printedAt, const QLocale &forms, ReportPageSink sink)
+        : pager(printedAt, forms, std::move(sink)), locale(forms), amounts(forms)
+    {}
+
+    Pager pager;
+    QLocale locale;
+    AmountFormat amounts;
     Sums all;
     Sums group;
-    for (int i = 0; i < rows.size(); ++i) {
-        const ReportRow &row = rows.at(i);
-        // A group per run of equal codes: a code that comes back later opens a new one.
-        if (i == 0 || row.sfdjv != rows.at(i - 1).sfdjv) {
-            if (i > 0) {
-                pager.place(groupFooter(rows.at(i - 1).sfdjv, group, amounts));
-                group = Sums();
-            }
-            pager.place(band(ReportBand::GroupHeader, 2.9));
+    std::optional<QString> groupCode; // none before the first row
+};
+
+ReportPages::ReportPages(const QDateTime &printedAt, const QLocale &locale, ReportPageSink sink)
+    : m(std::make_unique<State>(printedAt, locale, std::move(sink)))
+{}
+
+ReportPages::~ReportPages() = default;
+
+void ReportPages::add(const ReportRow &row)
+{
+    // A group per run of equal codes: a code that comes back later opens a new one.
+    if (!m->groupCode || row.sfdjv != *m->groupCode) {
+        if (m->groupCode) {
+            m->pager.place(groupFooter(*m->groupCode, m->group, m->amounts));
+            m->group = Sums();
         }
-        pager.place(detail(row, locale, amounts));
-        group.add(row);
-        all.add(row);
+        m->pager.place(band(ReportBand::GroupHeader, 2.9));
+        m->groupCode = row.sfdjv;
     }
-    if (!rows.isEmpty())
-        pager.place(groupFooter(rows.last().sfdjv, group, amounts));
-    pager.place(summary(all, amounts));
-    ReportLayout layout;
-    layout.pages = pager.pages();
-    return layout;
+    m->pager.place(detail(row, m->locale, m->amounts));
+    m->group.add(row);
+    m->all.add(row);
+}
+
+void ReportPages::finish()
+{
+    if (m->groupCode)
+        m->pager.place(groupFooter(*m->groupCode, m->group, m->amounts));
+    m->pager.place(summary(m->all, m->amounts));
+    m->pager.finish();
 }

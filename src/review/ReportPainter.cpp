@@ -2,8 +2,6 @@
 
 #include "base/PrivateFile.h"
 
-#include "review/ReportLayout.h"
-
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
@@ -85,22 +83,27 @@ void setUpPage(QPagedPaintDevice &device)
                                      QMarginsF(m, m, m, m), QPageLayout::Millimeter));
 }
 
-bool paint(const ReportLayout &layout, QPagedPaintDevice &device)
+bool paint(const ReportPageSource &report, QPagedPaintDevice &device)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     BandPainter bands(painter);
-    for (int i = 0; i < layout.pages.size(); ++i) {
-        if (i > 0 && !device.newPage())
-            return false;
-        for (const ReportBand &band : layout.pages.at(i).bands)
+    bool first = true;
+    bool painted = true;
+    report([&](const ReportPage &page) {
+        if (!first && painted)
+            painted = device.newPage();
+        first = false;
+        if (!painted)
+            return; // the rest of the report goes nowhere
+        for (const ReportBand &band : page.bands)
             bands.paint(band);
-    }
-    return painter.end();
+    });
+    return painter.end() && painted;
 }
 
-bool writePdf(const ReportLayout &layout, const QString &path, QString *error)
+bool writePdf(const ReportPageSource &report, const QString &path, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -118,7 +121,7 @@ bool writePdf(const ReportLayout &layout, const QString &path, QString *error)
         writer.setTitle(QStringLiteral("PREGLED EKSPORTIRANIH PODATKOV"));
         writer.setCreator(QStringLiteral("prenosgk"));
         setUpPage(writer);
-        painted = paint(layout, writer);
+        painted = paint(report, writer);
     }
     if (!painted) {
         *error = file.error() != QFileDevice::NoError

@@ -1,12 +1,13 @@
 #include "review/ReportRows.h"
 
-#include "db/ListingModel.h"
+#include "db/ListingStatement.h"
 #include "db/Query.h"
 #include "transfer/BookingColumns.h"
 
-#include <QSqlRecord>
+#include <QSet>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -18,36 +19,56 @@ qint64 cents(const QVariant &amount)
     return ok ? std::llround(value * 100.0) : 0;
 }
 
-} // namespace
-
-namespace ReportRows {
-
-QList<ReportRow> read(ListingModel &listing)
+// The report's columns of a listing's rows; the ones the listing lacks are known
+// once, from its first row.
+class RowReader
 {
-    using namespace BookingColumns;
-    listing.fetchAll();
-    QList<ReportRow> rows;
-    rows.reserve(listing.rowCount());
-    for (int i = 0; i < listing.rowCount(); ++i) {
-        const QSqlRecord record = listing.record(i);
-        const auto text = [&](const QString &field) { return record.value(field).toString(); };
-        const auto amount = [&](const QString &field) { return cents(record.value(field)); };
+public:
+    explicit RowReader(const Query &rows)
+    {
+        const QStringList names = rows.fieldNames();
+        for (const QString &field : names)
+            m_fields.insert(field.toUpper());
+    }
+
+    ReportRow read(const Query &rows) const
+    {
+        using namespace BookingColumns;
+        const auto value = [&](const QString &field) {
+            return m_fields.contains(field) ? rows.value(field) : QVariant();
+        };
         ReportRow row;
-        const QVariant date = record.value(DATUMV);
+        const QVariant date = value(DATUMV);
         bool dateOk = false;
         const QDate day = dateValue(date, &dateOk);
         if (dateOk && !date.isNull())
             row.datumv = day; // an empty date prints as nothing, not as day zero
-        row.sfdjv = text(SFDJV);
-        row.konto = text(KONTO);
-        row.valuta = text(VALUTA);
-        row.bznesek = amount(BZNESEK);
-        row.dznesek = amount(DZNESEK);
-        row.bzneseksit = amount(BZNESEKSIT);
-        row.dzneseksit = amount(DZNESEKSIT);
-        rows << row;
+        row.sfdjv = value(SFDJV).toString();
+        row.konto = value(KONTO).toString();
+        row.valuta = value(VALUTA).toString();
+        row.bznesek = cents(value(BZNESEK));
+        row.dznesek = cents(value(DZNESEK));
+        row.bzneseksit = cents(value(BZNESEKSIT));
+        row.dzneseksit = cents(value(DZNESEKSIT));
+        return row;
     }
-    return rows;
+
+private:
+    QSet<QString> m_fields;
+};
+
+} // namespace
+
+namespace ReportRows {
+
+void forEach(const ListingStatement &listing, const std::function<void(const ReportRow &)> &row)
+{
+    std::optional<RowReader> reader;
+    ListingRows::forEach(listing, [&](const Query &rows) {
+        if (!reader)
+            reader.emplace(rows);
+        row(reader->read(rows));
+    });
 }
 
 } // namespace ReportRows

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDate>
-#include <QList>
 #include <QString>
 
-class ListingModel;
+#include <functional>
+
+class Query;
+struct ListingStatement;
 
 // One line of the exported data report: the listing's columns it prints, the
 // amounts in cents (the listing rounds them to two decimals), so that sums are exact.
@@ -22,8 +24,9 @@ struct ReportRow
 
 namespace ReportRows {
 
-// Every row of a listing from its first to its last, its columns taken by name. A
-// column the listing lacks (the history list has none of them) reads as empty or 0.
-QList<ReportRow> read(ListingModel &listing);
+// Every row of a listing in its order, read from the database one at a time and
+// handed to `row`; its columns are taken by name, and a column the listing lacks
+// (the history list has none of them) reads as empty or 0. Throws DbError.
+void forEach(const ListingStatement &listing, const std::function<void(const ReportRow &)> &row);
 
 } // namespace ReportRows

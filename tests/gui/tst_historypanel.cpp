@@ -502,8 +502,10 @@ void tst_HistoryPanel::izpisPreviewsTheListing()
     m_messages.clear();
 
     int details = 0;
-    for (const ReportBand &band : program->Form4->Report.layout().pages.value(0).bands)
-        details += band.kind == ReportBand::Detail;
+    program->Form4->report().layOut([&details](const ReportPage &page) {
+        for (const ReportBand &band : page.bands)
+            details += band.kind == ReportBand::Detail;
+    });
     QCOMPARE(details, 3);
 
     bool previewed = false;

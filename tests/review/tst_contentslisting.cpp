@@ -38,6 +38,7 @@ public:
 
 using ReviewFixture::Booking;
 
+const QString lb = QStringLiteral("LB");
 const QDate jan1(2019, 1, 1);
 const QDate jan31(2019, 1, 31);
 
@@ -91,6 +92,20 @@ void addTransfers(const TestDatabase &db)
     ReviewFixture::addBooking(db, add(10, 5, QString(), 101, QStringLiteral("h")));
     // 6: own portfolio by its event alone.
     ReviewFixture::addBooking(db, add(11, 6, QString(), 102, QStringLiteral("i")));
+}
+
+// Stands the grid on the history's row of a transfer, as a click in it does.
+bool standOn(TDM &dm, int transfer)
+{
+    ListingModel &grid = dm.DataSource1.model();
+    grid.fetchAll();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.record(row).value(QStringLiteral("STPRENOSA")).toInt() == transfer) {
+            dm.DataSource1.setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
 }
 
 QStringList column(TDM &dm, const char *field)
@@ -183,10 +198,10 @@ void tst_ContentsListing::listsThePickedTransfer()
     TDM dm;
     RecordingUi ui;
     RecordingView view;
-    History::open(dm);
-    QVERIFY(History::standOn(dm, transfer));
+    History::open(dm, lb);
+    QVERIFY(standOn(dm, transfer));
 
-    ContentsListing::list(dm, ui, view);
+    ContentsListing::list(dm, lb, ui, view);
 
     const QString rows = QString::number(texts.size());
     QCOMPARE(
@@ -219,9 +234,9 @@ void tst_ContentsListing::showsAmountsAndTitlesForTheGrid()
     TDM dm;
     RecordingUi ui;
     RecordingView view;
-    History::open(dm);
-    QVERIFY(History::standOn(dm, 1));
-    ContentsListing::list(dm, ui, view);
+    History::open(dm, lb);
+    QVERIFY(standOn(dm, 1));
+    ContentsListing::list(dm, lb, ui, view);
 
     ListingModel &grid = dm.DataSource1.model();
     QStringList titles;
@@ -266,19 +281,19 @@ void tst_ContentsListing::endsSilentlyOffTheHistory()
     RecordingUi ui;
     RecordingView view;
     if (grid != QLatin1String("never opened"))
-        History::open(dm);
+        History::open(dm, lb);
     if (grid == QLatin1String("history, no row"))
         dm.DataSource1.setCurrentRow(-1);
     if (grid == QLatin1String("a listing")) {
-        QVERIFY(History::standOn(dm, 1));
-        ContentsListing::list(dm, ui, view);
+        QVERIFY(standOn(dm, 1));
+        ContentsListing::list(dm, lb, ui, view);
         view.calls.clear();
         ui.statuses.clear();
     }
     const int rows = dm.DataSource1.model().rowCount();
     const QString sql = dm.Q1.sql();
 
-    ContentsListing::list(dm, ui, view);
+    ContentsListing::list(dm, lb, ui, view);
 
     QCOMPARE(view.calls, QStringList{QStringLiteral("number ")});
     QVERIFY(ui.statuses.isEmpty());
@@ -294,11 +309,11 @@ void tst_ContentsListing::failingListingPassesTheErrorOn()
     TDM dm;
     RecordingUi ui;
     RecordingView view;
-    History::open(dm);
-    QVERIFY(History::standOn(dm, 1));
+    History::open(dm, lb);
+    QVERIFY(standOn(dm, 1));
     db.exec(QStringLiteral("DROP TABLE DOG"));
 
-    QVERIFY_THROWS_EXCEPTION(DbError, ContentsListing::list(dm, ui, view));
+    QVERIFY_THROWS_EXCEPTION(DbError, ContentsListing::list(dm, lb, ui, view));
 
     // What was set before the error stays; the working label does not claim work anymore.
     QCOMPARE(view.calls,
@@ -349,7 +364,7 @@ void tst_ContentsListing::sumeStandsOnTheLastRow()
     for (int number = 1; number <= 600; ++number)
         ReviewFixture::addTransfer(db, number, jan1, jan31);
     TDM dm;
-    History::open(dm);
+    History::open(dm, lb);
     dm.DataSource1.setEnabled(true);
     QList<bool> enabledStates;
     connect(&dm.DataSource1, &DataSource::enabledChanged, this,

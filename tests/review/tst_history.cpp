@@ -26,6 +26,8 @@ private slots:
     void newestFirstWhateverTheDates();
     void emptyRegistryShowsItsColumns_data() { TestDatabase::backendRows(); }
     void emptyRegistryShowsItsColumns();
+    void findsARecordedTransfersPeriod_data() { TestDatabase::backendRows(); }
+    void findsARecordedTransfersPeriod();
     void missingRegistryIsSilentAndKeepsTheGrid_data() { TestDatabase::backendRows(); }
     void missingRegistryIsSilentAndKeepsTheGrid();
     void panelOpensAndCloses();
@@ -58,7 +60,7 @@ void tst_History::newestFirstWhateverTheDates()
     dm.DataSource1.model().setFieldDisplay(QStringLiteral("STPRENOSA"),
                                            {8, QString(), QStringLiteral("konto")});
 
-    History::listAll(dm);
+    History::listAll(dm, db.alias());
 
     const ListingModel &grid = dm.DataSource1.model();
     QList<int> numbers;
@@ -78,7 +80,7 @@ void tst_History::emptyRegistryShowsItsColumns()
     ReviewFixture::createRegistry(db);
     TDM dm;
 
-    History::listAll(dm);
+    History::listAll(dm, db.alias());
 
     const ListingModel &grid = dm.DataSource1.model();
     QCOMPARE(grid.rowCount(), 0);
@@ -88,6 +90,22 @@ void tst_History::emptyRegistryShowsItsColumns()
     QCOMPARE(columns, (QStringList{QStringLiteral("STPRENOSA"), QStringLiteral("DATUM1"),
                                    QStringLiteral("DATUM2"), QStringLiteral("DATUMPRENOSA")}));
     QCOMPARE(dm.DataSource1.currentRow(), -1);
+}
+
+void tst_History::findsARecordedTransfersPeriod()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    ReviewFixture::createRegistry(db);
+    ReviewFixture::addTransfer(db, 2, QDate(2019, 5, 1), QDate(2019, 5, 31));
+    ReviewFixture::addTransfer(db, 10, QDate(2018, 1, 1), QDate(2018, 1, 31));
+
+    const std::optional<RecordedTransfer> found = History::find(db.alias(), 10);
+    QVERIFY(found);
+    QCOMPARE(found->number, 10);
+    QCOMPARE(found->from, QDate(2018, 1, 1));
+    QCOMPARE(found->to, QDate(2018, 1, 31));
+    QVERIFY(!History::find(db.alias(), 3));
 }
 
 void tst_History::missingRegistryIsSilentAndKeepsTheGrid()
@@ -100,8 +118,8 @@ void tst_History::missingRegistryIsSilentAndKeepsTheGrid()
     q.addSql(QStringLiteral("SELECT 151000 AS KONTO"));
     q.openInto(dm.DataSource1.model());
 
-    QVERIFY_THROWS_EXCEPTION(DbError, History::open(dm));
-    History::listAll(dm);
+    QVERIFY_THROWS_EXCEPTION(DbError, History::open(dm, db.alias()));
+    History::listAll(dm, db.alias());
 
     QCOMPARE(dm.DataSource1.model().rowCount(), 1);
     QCOMPARE(dm.DataSource1.model().record(0).value(QStringLiteral("KONTO")).toInt(), 151000);

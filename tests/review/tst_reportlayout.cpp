@@ -1,6 +1,5 @@
+#include "LaidOutReport.h"
 #include "Texts.h"
-
-#include "review/ReportLayout.h"
 
 #include <QTest>
 
@@ -22,7 +21,7 @@ ReportRow row(const QString &code, qint64 debit, qint64 credit, int day = 10)
     return r;
 }
 
-QList<ReportBand> allBands(const ReportLayout &layout)
+QList<ReportBand> allBands(const LaidOutReport &layout)
 {
     QList<ReportBand> bands;
     for (const ReportPage &page : layout.pages)
@@ -30,7 +29,7 @@ QList<ReportBand> allBands(const ReportLayout &layout)
     return bands;
 }
 
-QList<ReportBand> bandsOf(const ReportLayout &layout, ReportBand::Kind kind)
+QList<ReportBand> bandsOf(const LaidOutReport &layout, ReportBand::Kind kind)
 {
     QList<ReportBand> bands;
     for (const ReportBand &band : allBands(layout))
@@ -60,6 +59,7 @@ private slots:
     void sumsAndBalance();
     void emptyListingPrintsHeadingsAndZeroSums();
     void pagesRepeatTheirHeadings();
+    void pagesGoOnAsSoonAsTheyAreFull();
     void amountMask_data();
     void amountMask();
     void datesAndTimeInTheLocaleForm();
@@ -67,10 +67,10 @@ private slots:
 
 void tst_ReportLayout::groupPerRunOfEqualCodes()
 {
-    const ReportLayout layout =
-        ReportLayout::build({row(QStringLiteral("L"), 100, 0), row(QStringLiteral("L"), 250, 0),
-                             row(QStringLiteral("C"), 0, 75), row(QStringLiteral("L"), 1, 0)},
-                            printedAt, QLocale::c());
+    const LaidOutReport layout =
+        LaidOutReport::build({row(QStringLiteral("L"), 100, 0), row(QStringLiteral("L"), 250, 0),
+                              row(QStringLiteral("C"), 0, 75), row(QStringLiteral("L"), 1, 0)},
+                             printedAt, QLocale::c());
 
     QList<ReportBand::Kind> kinds;
     for (const ReportBand &band : allBands(layout))
@@ -96,7 +96,7 @@ void tst_ReportLayout::sumsAndBalance()
     for (int i = 0; i < 10; ++i)
         rows << row(QStringLiteral("N"), 10, 0); // ten times 0.10
     rows << row(QStringLiteral("T"), 0, 123456789);
-    const ReportLayout layout = ReportLayout::build(rows, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build(rows, printedAt, QLocale::c());
 
     const QList<ReportBand> summaries = bandsOf(layout, ReportBand::Summary);
     QCOMPARE(summaries.size(), 1);
@@ -114,7 +114,7 @@ void tst_ReportLayout::sumsAndBalance()
 
 void tst_ReportLayout::emptyListingPrintsHeadingsAndZeroSums()
 {
-    const ReportLayout layout = ReportLayout::build({}, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build({}, printedAt, QLocale::c());
 
     QCOMPARE(layout.pages.size(), 1);
     const QList<ReportBand> &bands = layout.pages.first().bands;
@@ -135,7 +135,7 @@ void tst_ReportLayout::pagesRepeatTheirHeadings()
     QList<ReportRow> rows;
     for (int i = 0; i < 130; ++i)
         rows << row(i < 60 ? QStringLiteral("L") : QStringLiteral("C"), i, 0, 1 + i % 28);
-    const ReportLayout layout = ReportLayout::build(rows, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build(rows, printedAt, QLocale::c());
 
     QCOMPARE(layout.pages.size(), 3);
     int details = 0;
@@ -165,6 +165,39 @@ void tst_ReportLayout::pagesRepeatTheirHeadings()
     QCOMPARE(texts(layout.pages.at(1).bands.at(2)).at(4), QStringLiteral("0.48"));
 }
 
+// A long report holds one page at a time: each is handed on when the next opens,
+// the last when the report ends, and they are the pages the whole layout has.
+void tst_ReportLayout::pagesGoOnAsSoonAsTheyAreFull()
+{
+    QList<ReportRow> rows;
+    for (int i = 0; i < 130; ++i)
+        rows << row(i < 60 ? QStringLiteral("L") : QStringLiteral("C"), i, 0, 1 + i % 28);
+    QList<ReportPage> handedOn;
+    QList<int> rowsAddedAt; // how many rows had come when each page was handed on
+    int added = 0;
+    ReportPages pages(printedAt, QLocale::c(), [&](const ReportPage &page) {
+        handedOn << page;
+        rowsAddedAt << added;
+    });
+    for (const ReportRow &r : rows) {
+        pages.add(r);
+        ++added;
+    }
+    QCOMPARE(handedOn.size(), 2); // the last page waits for the sums
+    pages.finish();
+
+    QCOMPARE(rowsAddedAt.first(), 48); // the first page's lines, as the layout places them
+    QVERIFY(rowsAddedAt.at(1) < 130);
+    QCOMPARE(rowsAddedAt.last(), 130);
+    const LaidOutReport whole = LaidOutReport::build(rows, printedAt, QLocale::c());
+    QCOMPARE(handedOn.size(), whole.pages.size());
+    for (int p = 0; p < handedOn.size(); ++p) {
+        QCOMPARE(handedOn.at(p).bands.size(), whole.pages.at(p).bands.size());
+        for (int b = 0; b < handedOn.at(p).bands.size(); ++b)
+            QCOMPARE(texts(handedOn.at(p).bands.at(b)), texts(whole.pages.at(p).bands.at(b)));
+    }
+}
+
 void tst_ReportLayout::amountMask_data()
 {
     QTest::addColumn<QString>("locale");
@@ -189,8 +222,8 @@ void tst_ReportLayout::amountMask()
 void tst_ReportLayout::datesAndTimeInTheLocaleForm()
 {
     const QLocale slovenian(QLocale::Slovenian, QLocale::Slovenia);
-    const ReportLayout layout =
-        ReportLayout::build({row(QStringLiteral("L"), 123450, 0)}, printedAt, slovenian);
+    const LaidOutReport layout =
+        LaidOutReport::build({row(QStringLiteral("L"), 123450, 0)}, printedAt, slovenian);
     const ReportBand &header = layout.pages.first().bands.first();
     QCOMPARE(texts(header).at(1), slovenian.toString(printedAt, QLocale::ShortFormat));
     QCOMPARE(header.items.at(1).box.topLeft(), QPointF(159.8, 0.0));

@@ -1,4 +1,5 @@
 #include "FreshState.h"
+#include "LaidOutReport.h"
 #include "RecordingUi.h"
 #include "ReviewFixture.h"
 #include "TestDatabase.h"
@@ -8,9 +9,10 @@
 #include "batch/BatchSession.h"
 #include "batch/ReportBatch.h"
 #include "db/DataModule.h"
+#include "db/DbError.h"
 #include "gui/TForm4.h"
+#include "review/ContentsListing.h"
 #include "review/History.h"
-#include "review/ReportLayout.h"
 #include "review/ReportPainter.h"
 #include "review/ReportRows.h"
 
@@ -64,6 +66,15 @@ ReportRow row(const QString &code, const QString &konto, qint64 debit, qint64 cr
     return r;
 }
 
+// A laid-out report handed on page by page, as a report of rows is.
+ReportPageSource pagesOf(const LaidOutReport &layout)
+{
+    return [layout](const ReportPageSink &sink) {
+        for (const ReportPage &page : layout.pages)
+            sink(page);
+    };
+}
+
 // Transfer 1 of January 2019: two own-portfolio bookings, one outside the period.
 void addTransfer(const TestDatabase &db)
 {
@@ -91,6 +102,16 @@ void addTransfer(const TestDatabase &db)
     ReviewFixture::addBooking(db, b);
 }
 
+// Nothing of the window to show.
+class NoTransferView : public TransferView
+{
+public:
+    void setNumberText(const QString &) override {}
+    void setPeriod(const QDate &, const QDate &) override {}
+    void setActivity(Activity) override {}
+    void setRowCountText(const QString &) override {}
+};
+
 } // namespace
 
 // The report drawn on a PDF page, and the report of a transfer written without a window.
@@ -111,7 +132,11 @@ private slots:
     void batchStopsWithAMessage();
     void historyOrNothingPrints_data() { TestDatabase::backendRows(); }
     void historyOrNothingPrints();
+    void windowPrintsWhatTheBatchPrints_data() { TestDatabase::backendRows(); }
+    void windowPrintsWhatTheBatchPrints();
     void previewOpensAndCloses();
+    void previewPassesAnErrorOnOnceClosed_data() { TestDatabase::backendRows(); }
+    void previewPassesAnErrorOnOnceClosed();
 
 private:
     std::optional<FreshState> m_state;
@@ -134,8 +159,8 @@ void tst_ReportPdf::pdfIsTheOwnersOnly()
     const QString path = m_state->workFile(QStringLiteral("private.pdf"));
     QString error;
     const mode_t previousMask = ::umask(022);
-    const bool written =
-        ReportPainter::writePdf(ReportLayout::build({}, printedAt, QLocale::c()), path, &error);
+    const bool written = ReportPainter::writePdf(
+        pagesOf(LaidOutReport::build({}, printedAt, QLocale::c())), path, &error);
     ::umask(previousMask);
     QVERIFY2(written, qPrintable(error));
     QCOMPARE(QFileInfo(path).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -144,14 +169,14 @@ void tst_ReportPdf::pdfIsTheOwnersOnly()
 
 void tst_ReportPdf::pdfCarriesTitlesAmountsAndSums()
 {
-    const ReportLayout layout =
-        ReportLayout::build({row(QStringLiteral("L"), QStringLiteral("151000"), 123450, 0),
-                             row(QStringLiteral("L"), QStringLiteral("280000"), 0, 200000),
-                             row(QStringLiteral("C"), QStringLiteral("151000"), 100000000, 0)},
-                            printedAt, QLocale::c());
+    const LaidOutReport layout =
+        LaidOutReport::build({row(QStringLiteral("L"), QStringLiteral("151000"), 123450, 0),
+                              row(QStringLiteral("L"), QStringLiteral("280000"), 0, 200000),
+                              row(QStringLiteral("C"), QStringLiteral("151000"), 100000000, 0)},
+                             printedAt, QLocale::c());
     const QString path = m_state->workFile(QStringLiteral("report.pdf"));
     QString error;
-    QVERIFY2(ReportPainter::writePdf(layout, path, &error), qPrintable(error));
+    QVERIFY2(ReportPainter::writePdf(pagesOf(layout), path, &error), qPrintable(error));
 
     const QStringList text = lines(pdfText(path));
     const auto has = [&](const char *line) {
@@ -174,10 +199,10 @@ void tst_ReportPdf::everyPageCarriesItsHeadings()
     QList<ReportRow> rows;
     for (int i = 0; i < 130; ++i)
         rows << row(QStringLiteral("N"), QStringLiteral("151000"), 100 + i, 0);
-    const ReportLayout layout = ReportLayout::build(rows, printedAt, QLocale::c());
+    const LaidOutReport layout = LaidOutReport::build(rows, printedAt, QLocale::c());
     const QString path = m_state->workFile(QStringLiteral("pages.pdf"));
     QString error;
-    QVERIFY2(ReportPainter::writePdf(layout, path, &error), qPrintable(error));
+    QVERIFY2(ReportPainter::writePdf(pagesOf(layout), path, &error), qPrintable(error));
 
     QStringList pages = pdfText(path).split(QLatin1Char('\f'));
     pages.removeAll(QString()); // after the last page's form feed
@@ -195,11 +220,10 @@ void tst_ReportPdf::batchWritesTheTransfersReport()
     QFETCH(QString, backend);
     TestDatabase db(backend);
     addTransfer(db);
-    TDM dm;
     RecordingUi ui;
     const QString path = m_state->workFile(backend + QStringLiteral(".pdf"));
 
-    QCOMPARE(ReportBatch::run(dm, 1, path, ui), int(BatchStatus::Done));
+    QCOMPARE(ReportBatch::run(1, path, ui), int(BatchStatus::Done));
 
     QVERIFY(ui.messages.isEmpty());
     const QStringList text = lines(pdfText(path));
@@ -238,13 +262,12 @@ void tst_ReportPdf::batchStopsWithAMessage()
     TestDatabase db(backend);
     if (problem != QLatin1String("no registry"))
         addTransfer(db);
-    TDM dm;
     RecordingUi ui;
     QString path = m_state->workFile(QStringLiteral("stopped.pdf"));
     if (problem == QLatin1String("file not writable"))
         path = m_state->workFile(QStringLiteral("missing/stopped.pdf"));
 
-    QCOMPARE(ReportBatch::run(dm, problem == QLatin1String("no such transfer") ? 7 : 1, path, ui),
+    QCOMPARE(ReportBatch::run(problem == QLatin1String("no such transfer") ? 7 : 1, path, ui),
              status);
 
     QCOMPARE(ui.messages.size(), 1);
@@ -259,26 +282,28 @@ void tst_ReportPdf::historyOrNothingPrints()
     TestDatabase db(backend);
     addTransfer(db);
     TDM dm;
-    TForm4 form4(dm.DataSource1.model());
+    TForm4 form4(dm.DataSource1);
     QString error;
 
     // Nothing listed yet: the headings and zero sums.
     const QString nothing = m_state->workFile(QStringLiteral("nothing.pdf"));
-    QVERIFY2(form4.Report.writePdf(nothing, &error), qPrintable(error));
+    QVERIFY2(form4.report().writePdf(nothing, &error), qPrintable(error));
     QVERIFY(lines(pdfText(nothing)).contains(QStringLiteral("VSE SKUPAJ 0.00 0.00 0.00 0.00")));
 
     // The history list has none of the listing's columns: its rows print empty.
-    History::open(dm);
+    History::open(dm, db.alias());
     const QString history = m_state->workFile(QStringLiteral("history.pdf"));
-    QVERIFY2(form4.Report.writePdf(history, &error), qPrintable(error));
+    QVERIFY2(form4.report().writePdf(history, &error), qPrintable(error));
     const QStringList text = lines(pdfText(history));
     QVERIFY(text.contains(QStringLiteral("SKUPAJ 0.00 0.00 0.00 0.00")));
-    QCOMPARE(ReportRows::read(dm.DataSource1.model()).size(), 1);
+    int rows = 0;
+    ReportRows::forEach(dm.DataSource1.listing(), [&rows](const ReportRow &) { ++rows; });
+    QCOMPARE(rows, 1);
 }
 
 void tst_ReportPdf::previewOpensAndCloses()
 {
-    ListingModel nothing;
+    DataSource nothing;
     TForm4 form4(nothing);
     bool shown = false;
     QTimer::singleShot(0, this, [&] {
@@ -289,6 +314,50 @@ void tst_ReportPdf::previewOpensAndCloses()
     });
     form4.preview(nullptr);
     QVERIFY(shown);
+}
+
+// The window's report is read again from the database, by the statement its grid
+// was listed with: the same pages as the report written without a window.
+void tst_ReportPdf::windowPrintsWhatTheBatchPrints()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addTransfer(db);
+    TDM dm;
+    RecordingUi ui;
+    NoTransferView view;
+    History::open(dm, db.alias());
+    ContentsListing::list(dm, db.alias(), ui, view);
+    QCOMPARE(dm.DataSource1.model().rowCount(), 2);
+    const QString window = m_state->workFile(QStringLiteral("window.pdf"));
+    QString error;
+    QVERIFY2(TForm4(dm.DataSource1).report().writePdf(window, &error), qPrintable(error));
+
+    const QString batch = m_state->workFile(QStringLiteral("batch.pdf"));
+    QCOMPARE(ReportBatch::run(1, batch, ui), int(BatchStatus::Done));
+
+    const QString text = pdfText(window);
+    QVERIFY2(text.contains(QStringLiteral("saldo")), qPrintable(text));
+    QCOMPARE(text, pdfText(batch));
+}
+
+void tst_ReportPdf::previewPassesAnErrorOnOnceClosed()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addTransfer(db);
+    TDM dm;
+    History::open(dm, db.alias());
+    db.exec(QStringLiteral("DROP TABLE PRENOSGKNOV"));
+    TForm4 form4(dm.DataSource1);
+    QTimer::singleShot(0, this, [] {
+        // Only if the preview has not closed itself, which it should.
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            qobject_cast<QDialog *>(dialog)->accept();
+    });
+
+    QVERIFY_THROWS_EXCEPTION(DbError, form4.preview(nullptr));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(tst_ReportPdf)

@@ -120,7 +120,9 @@ QString registry(const TestDatabase &db)
 TransferOutcome run(TDM &dm, RecordingUi &ui, Activity activity, int repeat = 0)
 {
     TransferRun transfer(dm, ui);
-    transfer.setListing(PostRunListing::open);
+    transfer.setListing([](TDM &listed, const TransferScope &scope) {
+        PostRunListing::open(listed, QStringLiteral("LB"), scope);
+    });
     return transfer.Zapis({from, to, activity, repeat}, file);
 }
 

@@ -8,6 +8,8 @@
 # process alone: on PostgreSQL the server's work is not in them. It then checks
 # the transfer's summary: its SKUPAJ lines, one per currency, must equal the sums
 # the database itself works out over the same selection in whole hundredths.
+# Last it times the exported data report of that transfer written as a PDF
+# (--report 1 --pdf), with its peak memory, against the transfer's own time.
 #
 #   tools/bench/run-benchmark.sh [sqlite|postgresql] [N]      defaults: sqlite 1000000
 #
@@ -122,6 +124,17 @@ program_cpu=$(cpu_seconds)
 peak_mb=$(($(peak_kb) / 1024))
 lines=$(($(wc -l <"$work/program/GLKNJIGA401.TXT") - 1))
 
+(cd "$work/program" &&
+    measure "$build/prenosgk" LB --report 1 --pdf "$work/program/report.pdf" \
+        2>"$work/program/report-stderr.txt") || {
+    echo "The report ended with status $?:" >&2
+    cat "$work/program/report-stderr.txt" >&2
+    exit 1
+}
+report_seconds=$(seconds)
+report_peak_mb=$(($(peak_kb) / 1024))
+report_ratio=$(awk -v r="$report_seconds" -v p="$program_seconds" 'BEGIN { printf "%.2f", r / (p > 0 ? p : 0.01) }')
+
 grep -P '^SKUPAJ\t' "$work/program/stderr.txt" | LC_ALL=C sort >"$work/sums.program" || true
 if cmp -s "$work/sums.expected" "$work/sums.program"; then
     sums="$(wc -l <"$work/sums.program") currencies, equal to the database's sums"
@@ -141,6 +154,9 @@ echo "Ratio:               $ratio (target: within $target, $(verdict "$ratio" "$
 echo "Peak memory:         $peak_mb MB (target: under 200 MB, $(verdict "$peak_mb" 200))"
 echo "Summary sums:        $sums"
 sed 's/^/    /' "$work/sums.program"
+printf 'prenosgk --report:   %8.2f s, %s times the transfer (target: within 2, %s)\n' \
+    "$report_seconds" "$report_ratio" "$(verdict "$report_ratio" 2.0001)"
+echo "Report peak memory:  $report_peak_mb MB (target: under 200 MB, $(verdict "$report_peak_mb" 200))"
 if [[ "$sums" == MISMATCH ]]; then
     diff "$work/sums.expected" "$work/sums.program" >&2 || true
     exit 1
