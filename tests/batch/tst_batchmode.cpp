@@ -879,7 +879,7 @@ void tst_BatchMode::unreadableAliasesIniIsAFailedLogin()
     QCOMPARE(run.errorLines.value(run.errorLines.size() - 2),
              u"Prijava v bazo z aliasom LB ni uspela!"_s);
     QCOMPARE(run.errorLines.last(),
-             u"Datoteke %1 ne morem brati: Permission denied"_s.arg(aliases));
+             u"Datoteke %1 ne morem brati: Nimate dovoljenja"_s.arg(aliases));
     QCOMPARE(fileContent(other), before);
     QVERIFY(QDir(m_state->work()).isEmpty());
 }
