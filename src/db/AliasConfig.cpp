@@ -52,6 +52,35 @@ QString databaseOf(const IniFile &file, const QString &alias)
     return database;
 }
 
+// The TLS settings of PostgreSQL's client library, by its own names. They mean
+// nothing to SQLite, and an ODBC data source takes its driver's own: a key
+// another driver would silently pass over is refused, lest an alias look
+// protected that is not.
+QList<std::pair<QString, QString>> tlsOf(const IniFile &file, const QString &alias,
+                                         AliasConfig::Driver driver)
+{
+    static const QStringList keys{QStringLiteral("sslmode"), QStringLiteral("sslrootcert"),
+                                  QStringLiteral("sslcert"), QStringLiteral("sslkey")};
+    QList<std::pair<QString, QString>> tls;
+    for (const QString &key : keys) {
+        const std::optional<QString> value = file.nonEmptyValue(alias, key);
+        if (!value)
+            continue;
+        if (driver != AliasConfig::Driver::Postgresql)
+            throw AppError(file.problem(alias, key,
+                                        QStringLiteral("nastavitev TLS velja le za gonilnik "
+                                                       "postgresql; vir ODBC ima nastavitve TLS "
+                                                       "svojega gonilnika.")));
+        // Qt hands the options over separated by ";", so one inside a value would
+        // split it.
+        if (value->contains(QLatin1Char(';')))
+            throw AppError(file.problem(alias, key,
+                                        QStringLiteral("vrednost ne sme vsebovati podpičja.")));
+        tls.append({key, *value});
+    }
+    return tls;
+}
+
 } // namespace
 
 AliasConfig AliasConfig::forAlias(const QString &alias)
@@ -67,6 +96,7 @@ AliasConfig AliasConfig::forAlias(const QString &alias)
     config.host = file.value(alias, QStringLiteral("host")).value_or(QString());
     config.port = int(file.number(alias, QStringLiteral("port"), 1, 65535).value_or(0));
     config.dialect = parseDialect(file, alias, config.driver);
+    config.tls = tlsOf(file, alias, config.driver);
     if (config.driver == Driver::Sqlite && QDir::isRelativePath(config.database))
         config.database = programFile(config.database);
     return config;
