@@ -1,6 +1,7 @@
 #include "batch/BatchLogin.h"
 
 #include "base/AppError.h"
+#include "base/FileReaders.h"
 #include "base/PrivateFile.h"
 #include "base/ProgramSettings.h"
 #include "base/UserInterface.h"
@@ -8,8 +9,6 @@
 #include "db/AliasConfig.h"
 
 #include <QFile>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -36,8 +35,7 @@ QString passwordFromFile(const QString &fileName)
                                       "directory); give a regular file."));
         refuseFile(QStringLiteral("the file cannot be read (%1).").arg(reason));
     }
-    struct stat status = {};
-    if (fstat(file.handle(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IROTH)) != 0)
+    if (FileReaders::othersMayRead(file.handle()))
         refuseFile(QStringLiteral("users other than the file's owner can read it; make it "
                                   "readable by its owner only (chmod 600)."));
     QByteArray line = file.readLine();
