@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/IniFile.h"
-#include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 
 #include <QDir>
 
@@ -85,10 +85,10 @@ QList<std::pair<QString, QString>> tlsOf(const IniFile &file, const QString &ali
 
 AliasConfig AliasConfig::forAlias(const QString &alias)
 {
-    const IniFile file = IniFile::read(programFile(QStringLiteral("aliases.ini")));
+    const IniFile file = IniFile::read(ProgramPlaces::file(ProgramPlaces::Place::Configuration, QStringLiteral("aliases.ini")));
     AliasConfig config;
     if (!file.hasSection(alias)) {
-        config.database = programFile(alias + QStringLiteral(".sqlite"));
+        config.database = ProgramPlaces::file(ProgramPlaces::Place::Shared, alias + QStringLiteral(".sqlite"));
         return config;
     }
     config.driver = parseDriver(file, alias);
@@ -98,7 +98,7 @@ AliasConfig AliasConfig::forAlias(const QString &alias)
     config.dialect = parseDialect(file, alias, config.driver);
     config.tls = tlsOf(file, alias, config.driver);
     if (config.driver == Driver::Sqlite && QDir::isRelativePath(config.database))
-        config.database = programFile(config.database);
+        config.database = ProgramPlaces::file(ProgramPlaces::Place::Shared, config.database);
     return config;
 }
 
