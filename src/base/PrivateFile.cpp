@@ -76,23 +76,25 @@ QString create(QFile &file, Creation how)
     return QString();
 }
 
-QString restrict(QFileDevice &file)
+QString restrict(QFileDevice &file, Readers readers)
 {
-    if (::fchmod(file.handle(), ownerOnly) != 0)
+    const mode_t mode = readers == Readers::Group ? ownerOnly | S_IRGRP | S_IWGRP : ownerOnly;
+    if (::fchmod(file.handle(), mode) != 0)
         return qt_error_string(errno);
     return QString();
 }
 
-QString replace(const QString &fileName, const QByteArray &bytes, bool *uncreated)
+QString replace(const QString &fileName, const QByteArray &bytes, bool *uncreated,
+                Readers readers)
 {
-    // Made exclusively and for its owner only, never through a link.
+    // Made exclusively and for its readers only, never through a link.
     QTemporaryFile next(fileName + QStringLiteral(".XXXXXX"));
     const bool opened = next.open();
     if (uncreated)
         *uncreated = !opened;
     if (!opened)
         return next.errorString();
-    if (const QString reason = restrict(next); !reason.isEmpty())
+    if (const QString reason = restrict(next, readers); !reason.isEmpty())
         return reason;
     if (next.write(bytes) != bytes.size() || !next.flush())
         return next.errorString();

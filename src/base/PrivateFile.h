@@ -24,15 +24,25 @@ enum class Creation
 // cannot; then the file stays closed.
 QString create(QFile &file, Creation how = Creation::Replace);
 
-// Gives an open file, such as a QSaveFile's temporary file, owner-only permissions.
-// Returns the reason when it cannot.
-QString restrict(QFileDevice &file);
+// Who reads and writes a file besides the program: its owner only, or also the
+// members of its group, for a file the users of a workstation share in a
+// directory of their group (see ProgramPlaces).
+enum class Readers
+{
+    Owner, // 0600
+    Group, // 0660
+};
+
+// Gives an open file, such as a QSaveFile's temporary file, the permissions of its
+// readers. Returns the reason when it cannot.
+QString restrict(QFileDevice &file, Readers readers = Readers::Owner);
 
 // Puts the bytes in place of the file in one step: a new file beside it, complete,
 // takes its name, so that a failed write never loses what it held. A link at the
 // name is replaced, never followed. Returns the reason when it cannot; *uncreated
 // (when given) tells whether the new file could not even be made.
-QString replace(const QString &fileName, const QByteArray &bytes, bool *uncreated = nullptr);
+QString replace(const QString &fileName, const QByteArray &bytes, bool *uncreated = nullptr,
+                Readers readers = Readers::Owner);
 
 // A plain file of a single name at fileName takes the new name and becomes its
 // owner's only; whatever else stands there (a link, a FIFO, a second name of

@@ -1,23 +1,6 @@
 #include "base/ProgramDirectory.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
-QString programDirectory()
-{
-    QString dir = qEnvironmentVariable("PRENOSGK_HOME");
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    dir = QDir::fromNativeSeparators(dir);
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
-
-QString programFile(const QString &name)
-{
-    return programDirectory() + name;
-}
+#include <algorithm>
 
 qsizetype directoryPartLength(const QString &path)
 {

@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/IniFile.h"
-#include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ namespace ProgramSettings {
 
 QString fileName()
 {
-    return programFile(QStringLiteral("prenosgk.ini"));
+    return ProgramPlaces::file(ProgramPlaces::Place::Configuration, QStringLiteral("prenosgk.ini"));
 }
 
 void check()
@@ -95,7 +95,7 @@ QByteArray codePage()
 QString archiveDirectory()
 {
     const QString directory = text("files", "archive", QStringLiteral("arhiv"));
-    const QString path = QDir::isRelativePath(directory) ? programFile(directory) : directory;
+    const QString path = QDir::isRelativePath(directory) ? ProgramPlaces::file(ProgramPlaces::Place::Shared, directory) : directory;
     return QDir::cleanPath(path) + QLatin1Char('/');
 }
 

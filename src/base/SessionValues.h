@@ -19,7 +19,7 @@ struct SessionValues
     QString BankName = QStringLiteral(" Velmora ");
 
     // Settings file.
-    QString DataPath; // the program's directory, with a trailing separator
+    QString DataPath; // the user's place of the program (ProgramPlaces), with a trailing separator
     QString OutputDirectory;
 
     // Transfer run.

@@ -1,6 +1,7 @@
 #include "batch/BatchLogin.h"
 
 #include "base/AppError.h"
+#include "base/FileReaders.h"
 #include "base/PrivateFile.h"
 #include "base/ProgramSettings.h"
 #include "base/UserInterface.h"
@@ -8,8 +9,6 @@
 #include "db/AliasConfig.h"
 
 #include <QFile>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -36,8 +35,7 @@ QString passwordFromFile(const QString &fileName)
                                       "mapa); navedite navadno datoteko."));
         refuseFile(QStringLiteral("datoteke ni mogoče prebrati (%1).").arg(reason));
     }
-    struct stat status = {};
-    if (fstat(file.handle(), &status) != 0 || (status.st_mode & (S_IRGRP | S_IROTH)) != 0)
+    if (FileReaders::othersMayRead(file.handle()))
         refuseFile(QStringLiteral("datoteko lahko berejo tudi drugi uporabniki, ne le njen "
                                   "lastnik; dovolite branje samo lastniku (chmod 600)."));
     QByteArray line = file.readLine();

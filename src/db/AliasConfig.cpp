@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/IniFile.h"
-#include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 
 #include <QDir>
 
@@ -52,14 +52,43 @@ QString databaseOf(const IniFile &file, const QString &alias)
     return database;
 }
 
+// The TLS settings of PostgreSQL's client library, by its own names. They mean
+// nothing to SQLite, and an ODBC data source takes its driver's own: a key
+// another driver would silently pass over is refused, lest an alias look
+// protected that is not.
+QList<std::pair<QString, QString>> tlsOf(const IniFile &file, const QString &alias,
+                                         AliasConfig::Driver driver)
+{
+    static const QStringList keys{QStringLiteral("sslmode"), QStringLiteral("sslrootcert"),
+                                  QStringLiteral("sslcert"), QStringLiteral("sslkey")};
+    QList<std::pair<QString, QString>> tls;
+    for (const QString &key : keys) {
+        const std::optional<QString> value = file.nonEmptyValue(alias, key);
+        if (!value)
+            continue;
+        if (driver != AliasConfig::Driver::Postgresql)
+            throw AppError(file.problem(alias, key,
+                                        QStringLiteral("nastavitev TLS velja le za gonilnik "
+                                                       "postgresql; vir ODBC ima nastavitve TLS "
+                                                       "svojega gonilnika.")));
+        // Qt hands the options over separated by ";", so one inside a value would
+        // split it.
+        if (value->contains(QLatin1Char(';')))
+            throw AppError(file.problem(alias, key,
+                                        QStringLiteral("vrednost ne sme vsebovati podpičja.")));
+        tls.append({key, *value});
+    }
+    return tls;
+}
+
 } // namespace
 
 AliasConfig AliasConfig::forAlias(const QString &alias)
 {
-    const IniFile file = IniFile::read(programFile(QStringLiteral("aliases.ini")));
+    const IniFile file = IniFile::read(ProgramPlaces::file(ProgramPlaces::Place::Configuration, QStringLiteral("aliases.ini")));
     AliasConfig config;
     if (!file.hasSection(alias)) {
-        config.database = programFile(alias + QStringLiteral(".sqlite"));
+        config.database = ProgramPlaces::file(ProgramPlaces::Place::Shared, alias + QStringLiteral(".sqlite"));
         return config;
     }
     config.driver = parseDriver(file, alias);
@@ -67,8 +96,9 @@ AliasConfig AliasConfig::forAlias(const QString &alias)
     config.host = file.value(alias, QStringLiteral("host")).value_or(QString());
     config.port = int(file.number(alias, QStringLiteral("port"), 1, 65535).value_or(0));
     config.dialect = parseDialect(file, alias, config.driver);
+    config.tls = tlsOf(file, alias, config.driver);
     if (config.driver == Driver::Sqlite && QDir::isRelativePath(config.database))
-        config.database = programFile(config.database);
+        config.database = ProgramPlaces::file(ProgramPlaces::Place::Shared, config.database);
     return config;
 }
 

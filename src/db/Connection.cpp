@@ -43,6 +43,21 @@ QString ownSessionName(const QString &alias, const QString &purpose)
 
 const QString streamPurpose = QStringLiteral("stream");
 
+// The connect options of a PostgreSQL alias, in the client library's own words:
+// each value in single quotes with its quotes and backslashes escaped, so that a
+// path with blanks reaches it as written.
+QString postgresOptions(const AliasConfig &config)
+{
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    for (const auto &[key, value] : config.tls) {
+        QString quoted = value;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        quoted.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        options << key + QStringLiteral("='") + quoted + QLatin1Char('\'');
+    }
+    return options.join(QLatin1Char(';'));
+}
+
 // A connection added under the name, set up for the alias's database and the login.
 QSqlDatabase configured(const AliasConfig &config, const QString &name, const QString &user,
                         const QString &password)
@@ -66,7 +81,7 @@ QSqlDatabase configured(const AliasConfig &config, const QString &name, const QS
         db.setHostName(config.host);
         if (config.port > 0)
             db.setPort(config.port);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        db.setConnectOptions(postgresOptions(config));
         break;
     case AliasConfig::Driver::Odbc:
         db.setDatabaseName(odbcName);

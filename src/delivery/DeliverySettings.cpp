@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/CodePage.h"
 #include "base/PrivateFile.h"
-#include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 #include "base/ProgramSettings.h"
 #include "delivery/Scrambling.h"
 #include "delivery/Trim.h"
@@ -18,7 +18,14 @@ namespace {
 // Worked out afresh at every load and save.
 QString settingsFile()
 {
-    return programFile(QStringLiteral("PRENOSGK_G.INI"));
+    return ProgramPlaces::file(ProgramPlaces::Place::Shared, QStringLiteral("PRENOSGK_G.INI"));
+}
+
+// Installed, the workstation's users share the file through their group; in one
+// program directory it is its owner's.
+PrivateFile::Readers settingsReaders()
+{
+    return ProgramPlaces::installed() ? PrivateFile::Readers::Group : PrivateFile::Readers::Owner;
 }
 
 // The values in the order of the file, for loading and saving alike.
@@ -115,10 +122,12 @@ void DeliverySettings::Shrani() const
 
     // A new file replaces the old one only when it is complete, so that a full disk
     // cannot leave the workstation without its delivery settings. It holds a
-    // password in a reversible form: its owner's only. One that cannot be created
+    // password in a reversible form: its owner's only, or installed its group's,
+    // never the world's. One that cannot be created
     // is passed over, as the dialog has always done.
     bool uncreated = false;
-    if (const QString reason = PrivateFile::replace(settingsFile(), scrambled, &uncreated);
+    if (const QString reason = PrivateFile::replace(settingsFile(), scrambled, &uncreated,
+                                                      settingsReaders());
         !reason.isEmpty() && !uncreated)
         throw AppError(
             QStringLiteral("Napaka pri pisanju datoteke %1: %2").arg(settingsFile(), reason));

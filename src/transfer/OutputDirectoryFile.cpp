@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/CodePage.h"
 #include "base/PrivateFile.h"
-#include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 #include "base/SessionValues.h"
 #include "delivery/DeliverySettings.h"
 
@@ -16,7 +16,7 @@ const QLatin1Char backslash('\\');
 
 void setDataPath()
 {
-    sessionValues().DataPath = programDirectory();
+    sessionValues().DataPath = ProgramPlaces::directory(ProgramPlaces::Place::User);
 }
 
 qsizetype lineEnd(const QByteArray &bytes)
@@ -47,7 +47,7 @@ namespace OutputDirectoryFile {
 
 QString fileName()
 {
-    return programFile(QStringLiteral("PRENOSGKNOV.INI"));
+    return ProgramPlaces::file(ProgramPlaces::Place::User, QStringLiteral("PRENOSGKNOV.INI"));
 }
 
 void readFirstLine(QIODevice &device)

@@ -68,6 +68,7 @@ private slots:
     void signalStopsTheRunAtItsNextRow();
     void passwordStaysOffTheProcessList_data();
     void passwordStaysOffTheProcessList();
+    void passwordFileThatOthersCanReadIsRefused_data();
     void passwordFileThatOthersCanReadIsRefused();
     void passwordFileThatIsNoPlainFileIsRefusedAtOnce_data();
     void passwordFileThatIsNoPlainFileIsRefusedAtOnce();
@@ -619,17 +620,46 @@ void tst_BatchMode::passwordStaysOffTheProcessList()
     QVERIFY(messages.last().startsWith(u"Prenos 1 ni bil dostavljen"_s));
 }
 
+void tst_BatchMode::passwordFileThatOthersCanReadIsRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("acl"); // setfacl's entries; none when empty
+    QTest::addColumn<bool>("refused");
+    const QString runningUser = QString::number(geteuid());
+    QTest::newRow("readable by its group") << 0640 << QString() << true;
+    QTest::newRow("readable by all") << 0604 << QString() << true;
+    // As systemd hands over a credential where it cannot give the file away: the
+    // group bits show the ACL's mask, and only the running user reads.
+    QTest::newRow("ACL for the running user") << 0400 << u"u:%1:r"_s.arg(runningUser) << false;
+    QTest::newRow("ACL for another user") << 0400 << u"u:nobody:r"_s << true;
+    QTest::newRow("ACL for a group") << 0400 << u"g:nogroup:r"_s << true;
+    QTest::newRow("ACL for the running user, file's group reads")
+        << 0440 << u"u:%1:r"_s.arg(runningUser) << true;
+    QTest::newRow("ACL for the running user, none for another")
+        << 0400 << u"u:%1:r,u:nobody:-"_s.arg(runningUser) << false;
+}
+
+// A password file that anyone but the running user can read is refused before a
+// session begins.
 void tst_BatchMode::passwordFileThatOthersCanReadIsRefused()
 {
+    QFETCH(int, mode);
+    QFETCH(QString, acl);
+    QFETCH(bool, refused);
     TestDatabase db(u"sqlite"_s);
+    const QString file = passwordFile(u"skrivno"_s, mode_t(mode));
+    if (!acl.isEmpty())
+        QCOMPARE(QProcess::execute(u"setfacl"_s, {u"-m"_s, acl, file}), 0);
     const BatchProgram run = BatchProgram::run(
-        QStringList{db.alias(), u"--password-file"_s, passwordFile(u"skrivno"_s, 0640)} +
-            transferOfJanuary,
-        m_state->work());
+        QStringList{db.alias(), u"--password-file"_s, file} + transferOfJanuary, m_state->work());
+    const QString refusal = u"--password-file: datoteko lahko berejo tudi drugi uporabniki, ne "
+                            "le njen lastnik; dovolite branje samo lastniku (chmod 600)."_s;
+    if (!refused) {
+        QVERIFY2(!run.errorLines.contains(refusal), qPrintable(run.errorLines.join(u'\n')));
+        return;
+    }
     QCOMPARE(run.exitCode, int(BatchStatus::Failed));
-    QCOMPARE(run.errorLines,
-             QStringList{u"--password-file: datoteko lahko berejo tudi drugi uporabniki, ne le "
-                         "njen lastnik; dovolite branje samo lastniku (chmod 600)."_s});
+    QCOMPARE(run.errorLines, QStringList{refusal});
     QVERIFY(!QFile::exists(db.home() + u"PRENOSGKNOV.INI"_s)); // no session began
 }
 

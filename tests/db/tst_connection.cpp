@@ -30,6 +30,7 @@ private slots:
     void missingSqliteFileIsAFailureAndCreatesNothing();
     void failuresCarryTheDriversText_data();
     void failuresCarryTheDriversText();
+    void verifiedTlsReachesTheServer();
     void odbcThroughPostgresqlDriver();
     void odbcLoginReachesTheDriverWhole_data();
     void odbcLoginReachesTheDriverWhole();
@@ -107,6 +108,28 @@ void tst_Connection::failuresCarryTheDriversText_data()
     closedPort[QStringLiteral("port")] = 1; // nothing listens there
     QTest::newRow("unreachable server")
         << closedPort << server.password << QStringLiteral("connect");
+    // The TLS server turns away a client that would not speak TLS; the check of
+    // its certificate comes before the login, so a wrong password is never seen.
+    QVariantMap tls = postgres;
+    tls[QStringLiteral("host")] = QStringLiteral("localhost"); // the name its certificate carries
+    tls[QStringLiteral("port")] = qEnvironmentVariableIntValue("PRENOSGK_TEST_PGTLSPORT");
+    tls[QStringLiteral("sslmode")] = QStringLiteral("verify-full");
+    tls[QStringLiteral("sslrootcert")] = qEnvironmentVariable("PRENOSGK_TEST_PGTLSOTHERCA");
+    QTest::newRow("tls: certificate of another authority")
+        << tls << QStringLiteral("wrong") << QStringLiteral("certificate verify failed");
+    tls[QStringLiteral("sslrootcert")] = qEnvironmentVariable("PRENOSGK_TEST_PGTLSCA");
+    tls[QStringLiteral("host")] = server.host; // 127.0.0.1, not in the certificate
+    QTest::newRow("tls: certificate for another host name")
+        << tls << QStringLiteral("wrong") << QStringLiteral("does not match host name");
+    QVariantMap required = postgres;
+    required[QStringLiteral("sslmode")] = QStringLiteral("require");
+    QTest::newRow("tls: required of a server without it")
+        << required << server.password << QStringLiteral("server does not support SSL");
+    QTest::newRow("tls: key of another driver")
+        << QVariantMap{{QStringLiteral("driver"), QStringLiteral("odbc")},
+                       {QStringLiteral("database"), QStringLiteral("lb")},
+                       {QStringLiteral("sslmode"), QStringLiteral("verify-full")}}
+        << QString() << QStringLiteral("velja le za gonilnik postgresql");
     QTest::newRow("unknown driver")
         << QVariantMap{{QStringLiteral("driver"), QStringLiteral("oracle")},
                        {QStringLiteral("database"), QStringLiteral("lb")}}
@@ -132,6 +155,30 @@ void tst_Connection::failuresCarryTheDriversText()
         QVERIFY2(error.text().contains(text, Qt::CaseInsensitive), qPrintable(error.text()));
     }
     QVERIFY(!Connection::isOpen(QStringLiteral("LB")));
+}
+
+// verify-full with the authority that signed the server's certificate: the session
+// runs over TLS. The authority's file lies under a name with a blank and a quote,
+// which must reach the client library as written.
+void tst_Connection::verifiedTlsReachesTheServer()
+{
+    const TestDatabase::Server server = TestDatabase::postgresServer();
+    QVERIFY2(qEnvironmentVariableIsSet("PRENOSGK_TEST_PGTLSCA"),
+             "no PostgreSQL test server with TLS: run the tests through ./test.sh");
+    const QString authority = m_state->homeFile(QStringLiteral("bank's ca.crt"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("PRENOSGK_TEST_PGTLSCA"), authority));
+    writeAlias(QStringLiteral("LB"),
+               {{QStringLiteral("driver"), QStringLiteral("postgresql")},
+                {QStringLiteral("database"), QStringLiteral("postgres")},
+                {QStringLiteral("host"), QStringLiteral("localhost")},
+                {QStringLiteral("port"), qEnvironmentVariableIntValue("PRENOSGK_TEST_PGTLSPORT")},
+                {QStringLiteral("sslmode"), QStringLiteral("verify-full")},
+                {QStringLiteral("sslrootcert"), authority}});
+    Connection::open(QStringLiteral("LB"), server.user, server.password);
+    QSqlQuery query(Connection::database(QStringLiteral("LB")));
+    QVERIFY(query.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")));
+    QVERIFY(query.next());
+    QVERIFY(query.value(0).toBool());
 }
 
 // Alias LB: the test database of alias PG through PostgreSQL's ODBC driver.

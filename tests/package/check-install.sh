@@ -34,6 +34,7 @@ units=$root/lib/systemd/system
 for file in bin/prenosgk bin/prenosgk-tools lib/prenosgk/transfer-last-month \
     lib/systemd/system/prenosgk-transfer@.service lib/systemd/system/prenosgk-transfer@.timer \
     lib/systemd/system/prenosgk-deliver@.service lib/sysusers.d/prenosgk.conf \
+    lib/tmpfiles.d/prenosgk.conf \
     share/man/man1/prenosgk.1 share/man/man1/prenosgk-tools.1 \
     share/applications/local.bank.prenosgk.desktop \
     share/metainfo/local.bank.prenosgk.metainfo.xml \
@@ -62,12 +63,18 @@ grep -q '^LoadCredential=password:' "$units/prenosgk-transfer@.service" ||
     fail "the transfer service takes no password credential"
 
 # The services' account, as the package's installation creates it.
-mkdir "$stage/etc"
+mkdir -p "$stage/etc"
 systemd-sysusers --root="$stage" "$root/lib/sysusers.d/prenosgk.conf" >/dev/null 2>&1 ||
     fail "systemd-sysusers refuses prenosgk.conf"
 grep -q '^prenosgk:x:[0-9]*:[0-9]*:[^:]*:/var/lib/prenosgk:/usr/sbin/nologin$' "$stage/etc/passwd" ||
     fail "no account prenosgk without login at home in /var/lib/prenosgk"
 grep -q '^prenosgk:' "$stage/etc/group" || fail "no group prenosgk"
+# Its shared directory, as the package's installation makes it.
+systemd-tmpfiles --root="$stage" --create "$root/lib/tmpfiles.d/prenosgk.conf" >/dev/null 2>&1 ||
+    fail "systemd-tmpfiles refuses prenosgk.conf"
+group=$(awk -F: '$1 == "prenosgk" { print $3 }' "$stage/etc/group")
+[[ "$(stat -c '%a %g' "$stage/var/lib/prenosgk" 2>&1)" == "2770 $group" ]] ||
+    fail "/var/lib/prenosgk is not the group prenosgk's, mode 2770"
 
 # The manuals: man's warnings, the version, and what --help says.
 render() { MANWIDTH=100 man --warnings -l "$1" 2>"$stage.warnings"; }

@@ -3,7 +3,7 @@
 #include "Files.h"
 
 #include "base/CodePage.h"
-#include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/Scrambling.h"
 
@@ -19,7 +19,7 @@ namespace DeliverySettingsFile {
 
 QString path()
 {
-    return programFile(QStringLiteral("PRENOSGK_G.INI"));
+    return ProgramPlaces::file(ProgramPlaces::Place::Shared, QStringLiteral("PRENOSGK_G.INI"));
 }
 
 void writeRaw(const QByteArray &bytes)

@@ -4,7 +4,7 @@
 #include "FreshState.h"
 
 #include "base/AppError.h"
-#include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 #include "base/SessionValues.h"
 #include "delivery/DeliverySettings.h"
 #include "transfer/OutputDirectoryFile.h"
@@ -95,7 +95,7 @@ void tst_OutputDirectoryFile::reading()
     ReadOutputDirectory();
 
     QCOMPARE(sessionValues().OutputDirectory, expected);
-    QCOMPARE(sessionValues().DataPath, programDirectory());
+    QCOMPARE(sessionValues().DataPath, ProgramPlaces::directory(ProgramPlaces::Place::User));
     QCOMPARE(deliverySettings().fileName, fileExists ? stored.fileName : QString());
 }
 
@@ -120,7 +120,7 @@ void tst_OutputDirectoryFile::writing()
 
     COMPARE_EXPECTED(fileContent(settingsFile()),
                      QStringLiteral("transfer/expected/%1/PRENOSGKNOV.INI").arg(expected));
-    QCOMPARE(sessionValues().DataPath, programDirectory());
+    QCOMPARE(sessionValues().DataPath, ProgramPlaces::directory(ProgramPlaces::Place::User));
 }
 
 void tst_OutputDirectoryFile::severalLinesAreWrittenBackAsTheFirstOne()
