@@ -73,7 +73,7 @@ void tst_PrivateFile::fileReplacedWhileItIsMadeIsRefused()
     replacement = QFile::encodeName(planted);
     replaced = QFile::encodeName(file.fileName());
 
-    QCOMPARE(PrivateFile::create(file), u"the file was replaced while it was being created"_s);
+    QCOMPARE(PrivateFile::create(file), u"datoteko je med ustvarjanjem zamenjalo kaj drugega"_s);
     QVERIFY(replacement.isEmpty()); // the replacement did take the name
     QVERIFY(!file.isOpen());
 }
