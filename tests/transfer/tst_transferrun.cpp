@@ -640,7 +640,9 @@ void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile()
     RecordingUi ui;
 
     TransferRun transfer(dm, ui);
-    transfer.setListing(PostRunListing::open);
+    transfer.setListing([](TDM &listed, const TransferScope &scope) {
+        PostRunListing::open(listed, QStringLiteral("LB"), scope);
+    });
     const TransferOutcome outcome = transfer.run({from, to, Activity::Custody, repeat}, file, {});
     QCOMPARE(outcome.end, TransferOutcome::End::Failed);
     const QStringList messages = withoutUndeliveredNotices(ui.messages);
