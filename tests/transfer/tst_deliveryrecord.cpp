@@ -83,7 +83,8 @@ void actWhenTheDeliveryIsRecorded(const QString &target, std::function<void()> a
     auto acted = std::make_shared<std::atomic_bool>(false);
     Clock::setSource([target, act = std::move(act), acted] {
         // The stamps' worker asks too, long before the file leaves.
-        if (QThread::currentThread() == qApp->thread() && !*acted && QFile::exists(target)) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread() && !*acted &&
+            QFile::exists(target)) {
             *acted = true;
             act();
         }
