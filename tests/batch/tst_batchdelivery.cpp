@@ -49,13 +49,7 @@ namespace {
 // Delivery settings for the Samba test server, or for another computer.
 DeliverySettings shareSettings(const SambaServer &samba, const QString &directory)
 {
-    DeliverySettings settings;
-    settings.domain = u"WORKGROUP"_s;
-    settings.computer = samba.computer();
-    settings.user = samba.first.user;
-    settings.password = samba.first.password;
-    settings.directory = directory;
-    return settings;
+    return samba.deliverySettings(directory);
 }
 
 // The alias and user; the password goes in the environment (password()).

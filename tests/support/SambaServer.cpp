@@ -49,6 +49,17 @@ QString SambaServer::computer() const
     return QStringLiteral("\\\\%1:%2").arg(host).arg(port);
 }
 
+DeliverySettings SambaServer::deliverySettings(const QString &directory) const
+{
+    DeliverySettings settings;
+    settings.domain = QStringLiteral("WORKGROUP");
+    settings.computer = computer();
+    settings.user = first.user;
+    settings.password = first.password;
+    settings.directory = directory;
+    return settings;
+}
+
 QString SambaServer::newShareDirectory(const QString &name) const
 {
     const QString path = shareDir + QLatin1Char('/') + name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "delivery/DeliverySettings.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,10 @@ struct SambaServer
 
     // "\\host:port", the delivery's computer setting for the server.
     QString computer() const;
+
+    // Delivery settings for a directory setting of this server, with the first
+    // account's credentials.
+    DeliverySettings deliverySettings(const QString &directory) const;
 
     // A directory of its own on the share, writable by the share's users; returns
     // the delivery's directory setting for it ("\share\name\"). Fatal when it cannot

@@ -64,12 +64,7 @@ const TransferScope ownPortfolio{QDate(2019, 1, 1), QDate(2019, 1, 31), Activity
 
 DeliverySettings shareSettings(const SambaServer &samba, const QString &directory)
 {
-    DeliverySettings settings;
-    settings.domain = u"WORKGROUP"_s;
-    settings.computer = samba.computer();
-    settings.user = samba.first.user;
-    settings.password = samba.first.password;
-    settings.directory = directory;
+    DeliverySettings settings = samba.deliverySettings(directory);
     settings.fileName = u"GL.TXT"_s;
     return settings;
 }
