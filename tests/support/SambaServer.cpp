@@ -63,6 +63,9 @@ DeliverySettings SambaServer::deliverySettings(const QString &directory) const
 QString SambaServer::newShareDirectory(const QString &name) const
 {
     const QString path = shareDir + QLatin1Char('/') + name;
+    // Emptied, so that a file an earlier run of the suite left there against the
+    // same server is not taken for one this test delivered.
+    QDir(path).removeRecursively();
     // smbd writes as the connecting user, who is not the owner of the directory.
     if (!QDir().mkpath(path) || !QFile::setPermissions(path, QFileDevice::Permissions(0x7777)))
         qFatal("cannot prepare %s", qPrintable(path));
