@@ -117,6 +117,13 @@ trap 'exit 130' INT TERM
 postgres_start
 samba_start
 
+# A mutant counts as killed only against a suite that passes without it.
+echo "Running the suite on the unchanged copy"
+if ! ctest --test-dir "$build" -j 2 --timeout 300 >"$work/unchanged.test.log" 2>&1; then
+    echo "The suite fails on the unchanged copy; see $work/unchanged.test.log"
+    exit 1
+fi
+
 printf 'id\toutcome\tseconds\tfailing tests\n' >"$result"
 total=0
 killed=0
