@@ -782,10 +782,17 @@ public:
     }
     ~LockingSession()
     {
-        m_db.rollback();
-        m_db.close();
+        release();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(u"locking"_s);
+    }
+
+    void release()
+    {
+        if (!m_db.isOpen())
+            return;
+        m_db.rollback();
+        m_db.close();
     }
 
 private:
@@ -796,11 +803,21 @@ private:
 // it took in milliseconds.
 TransferOutcome runWhileLocked(const TestDatabase &db, TDM &dm, RecordingUi &ui, qint64 *elapsed)
 {
-    const LockingSession other(db);
+    LockingSession other(db);
     QElapsedTimer timer;
     timer.start();
+    // A run that would wait without end gets its bookings after half a minute, so
+    // that it fails the test's bound instead of hanging the suite.
+    const std::function<void(int)> pump = ui.onPump;
+    ui.onPump = [&](int count) {
+        if (pump)
+            pump(count);
+        if (timer.elapsed() > 30000)
+            other.release();
+    };
     const TransferOutcome outcome = run(dm, ui, Activity::OwnPortfolio);
     *elapsed = timer.elapsed();
+    ui.onPump = pump;
     return outcome;
 }
 
