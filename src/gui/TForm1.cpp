@@ -272,6 +272,11 @@ void TForm1::transfer(const QString &trialDirectory)
     const TransferScope scope{ui->Datum1->date(), ui->Datum2->date(), activity,
                               BookingSelection::repeatNumber(ui->pnlPonovitev->isVisible(),
                                                              ui->eStevilkaPrenosa->text())};
+    if (const QString refusal = TransferStart::periodRefusal(scope.from, scope.to);
+        !refusal.isEmpty()) {
+        m_ui->showMessage(refusal);
+        return;
+    }
     if (scope.repeatNumber != 0 && !repeatConfirmed(scope, trial))
         return;
     QString captionName = sessionValues().OutputFileName;

@@ -9,6 +9,7 @@
 #include "db/LockWait.h"
 #include "db/Query.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -116,12 +117,18 @@ TransferJournal::Entry entryOf(const Query &q)
     return entry;
 }
 
-// A value as one field of a tab-separated line.
+// A value as one field of a tab-separated line. A message of several lines (a
+// failure and, below it, its cause) keeps its lines apart, so that they do not
+// read as one sentence.
 QString field(const Query &q, const QString &column)
 {
     if (column.startsWith(QLatin1String("DATUM")))
         return q.isNull(column) ? QString() : q.asDate(column).toString(Qt::ISODate);
     QString value = q.asString(column);
+    if (column == QLatin1String("NAPAKA") || column == QLatin1String("RAZLOG")) {
+        static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+        value = value.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral(" | "));
+    }
     for (QChar &c : value)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
