@@ -371,6 +371,22 @@ QStringList lines(Query &q)
     return result;
 }
 
+QString newTransfersDelivery(const QString &alias)
+{
+    if (!tableExists(alias))
+        return QString();
+    addMissingColumns(alias);
+    // The activities by the names the main window's choice gives them.
+    return QStringLiteral(
+               "SELECT D.STPRENOSA, CASE D.DEJAVNOST WHEN 0 THEN 'Lastni portfelj' WHEN 1 THEN "
+               "'Trgovanje, poravnava, upravlj.' WHEN 2 THEN 'Skrbništvo' END AS DEJAVNOST, "
+               "CASE WHEN D.DOSTAVLJENO IS NULL THEN 'ni dostavljen' ELSE D.DOSTAVLJENO END "
+               "AS DOSTAVLJENO, CASE WHEN D.DOSTAVLJENO IS NULL THEN NULL ELSE D.CILJ END AS "
+               "CILJ FROM PRENOSGKDNEVNIK D WHERE D.IDVNOSA IN (SELECT MAX(IDVNOSA) FROM "
+               "PRENOSGKDNEVNIK WHERE VRSTA='") +
+           newKind + QStringLiteral("' AND ") + committed + QStringLiteral(" GROUP BY STPRENOSA)");
+}
+
 QString unrecordedNotice(int number, const QString &target, const QString &keptFile)
 {
     return QStringLiteral("Dostava prenosa %1 na %2 se je začela, njen konec pa ni zapisan, na "
