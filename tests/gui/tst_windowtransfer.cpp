@@ -192,8 +192,9 @@ void tst_WindowTransfer::undeliveredTransferIsToldAfterTheLoginAndTriedFromTheMe
              refused);
 }
 
-// A period whose start follows its end: one message, and nothing read, locked,
-// stamped, recorded or written; the caption and the number field stay.
+// A period whose start follows its end, for a run or a trial: its message, and
+// nothing read, locked, stamped, recorded or written; the caption and the number
+// field stay.
 void tst_WindowTransfer::reversedPeriodIsRefusedBeforeAnything()
 {
     QFETCH(QString, backend);
@@ -211,10 +212,16 @@ void tst_WindowTransfer::reversedPeriodIsRefusedBeforeAnything()
     m_messages.clear();
 
     clickTransfer(*program);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Začetek obdobja (31.1.2019) je za njegovim "
-                                                    "koncem (1.1.2019). Popravite datuma; "
-                                                    "prenos se ni začel.")});
+    QTemporaryDir trialDir;
+    const QString answer = trialDir.path();
+    DirectoryDialog::answerInstead(&answer);
+    program->Form1->findChild<QAction *>(QStringLiteral("PoskusniPrenos1"))->trigger();
+    DirectoryDialog::answerInstead(nullptr);
+    QCOMPARE(m_messages, QStringList(2, QStringLiteral("Začetek obdobja (31.1.2019) je za njegovim "
+                                                       "koncem (1.1.2019). Popravite datuma; "
+                                                       "prenos se ni začel.")));
     QCOMPARE(m_session->accounts(), QStringList());
+    QCOMPARE(QDir(answer).entryList(QDir::Files), QStringList());
     QCOMPARE(directoryContents(db.home()), homeBefore);
     QCOMPARE(directoryContents(m_session->workDir()), workBefore);
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
