@@ -251,11 +251,9 @@ namespace BookingGenerator {
 void fill(const QSqlDatabase &db, qint64 bookings, const QDate &from, const QDate &to)
 {
     if (bookings < 1 || bookings > maxBookings)
-        throw AppError(
-            QStringLiteral("The number of bookings must lie between 1 and %1.").arg(maxBookings));
+        throw AppError(QStringLiteral("Število knjižb mora biti od 1 do %1.").arg(maxBookings));
     if (!from.isValid() || !to.isValid() || from > to)
-        throw AppError(
-            QStringLiteral("The period must be two dates, the first not after the second."));
+        throw AppError(QStringLiteral("Obdobje sta dva datuma, prvi ne za drugim."));
     ToolSql::requireEmptyBackOffice(db);
     const std::vector<QDate> days = workingDays(from, to);
 

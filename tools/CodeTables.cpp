@@ -62,8 +62,7 @@ int accountKey(const char *code)
     for (const Account &account : accounts())
         if (std::strcmp(account.code, code) == 0)
             return account.key;
-    throw AppError(
-        QStringLiteral("No account %1 in the chart of accounts.").arg(QString::fromLatin1(code)));
+    throw AppError(QStringLiteral("Konta %1 ni v kontnem načrtu.").arg(QString::fromLatin1(code)));
 }
 
 namespace {

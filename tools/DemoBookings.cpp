@@ -49,7 +49,7 @@ double homeAmount(const char *currency, double amount)
     for (const CodeTables::Currency &c : CodeTables::currencies())
         if (std::strcmp(c.code, currency) == 0)
             return c.rate == 1.0 ? amount : std::round(amount * c.rate * 100.0) / 100.0;
-    throw AppError(QStringLiteral("No currency %1.").arg(QString::fromLatin1(currency)));
+    throw AppError(QStringLiteral("Valute %1 ni.").arg(QString::fromLatin1(currency)));
 }
 
 class Calendar

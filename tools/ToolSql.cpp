@@ -39,7 +39,7 @@ void requireEmptyBackOffice(const QSqlDatabase &db)
     for (const QString &table : tables) {
         if (scalar(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isValid())
             throw AppError(
-                QStringLiteral("The back office is not empty: table %1 holds rows.").arg(table));
+                QStringLiteral("Zaledna pisarna ni prazna: v tabeli %1 so vrstice.").arg(table));
     }
 }
 

@@ -13,6 +13,16 @@ public:
     // A modal message box with this text; returns when the user has read it.
     virtual void showMessage(const QString &text) = 0;
 
+    // A notice about several things at once: the window shows it whole in one box
+    // (box), so that the user clicks once; the batch mode writes one line for each
+    // thing (lines), as a script reads them. Here: each line as a message.
+    virtual void showNotice(const QString &box, const QStringList &lines)
+    {
+        Q_UNUSED(box);
+        for (const QString &line : lines)
+            showMessage(line);
+    }
+
     // The default error display: the text of an error that ended a handler.
     virtual void showError(const QString &text) { showMessage(text); }
 

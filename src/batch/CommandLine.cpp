@@ -1,5 +1,7 @@
 #include "batch/CommandLine.h"
 
+#include "transfer/TransferStart.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -104,6 +106,9 @@ void readTransfer(const QCommandLineParser &parser, CommandLine &line)
     forbid(parser, {reportOption, pdfOption, deliverOption, journalOption}, transferOption);
     line.scope.from = date(parser, fromOption);
     line.scope.to = date(parser, toOption);
+    if (const QString refusal = TransferStart::periodRefusal(line.scope.from, line.scope.to);
+        !refusal.isEmpty())
+        fail(refusal);
     line.scope.activity = activity(parser);
     if (parser.isSet(repeatOption)) {
         // As the history panel's number field: a negative number runs without a

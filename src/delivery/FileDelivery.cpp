@@ -6,6 +6,7 @@
 #include "delivery/ShareConnection.h"
 #include "delivery/SharePlatform.h"
 #include "delivery/SmbEncryption.h"
+#include "delivery/Trim.h"
 
 #include <QCryptographicHash>
 
@@ -59,14 +60,47 @@ QString failedLogon(const QString &computer)
     return QStringLiteral("Prijava na racunalnik ") + computer + QStringLiteral(" ni uspela!");
 }
 
-// Why a connection the platform refused failed, where the delivery can tell more
-// than the platform's code.
-QString connectionReason(int result)
+const QString settingsMenu = QStringLiteral("meniju »Prijava v DOMENO«");
+
+// Why the connection was not attempted, and what the user sets first.
+QString refusalReason(TNTPrivilege &privilege, const QString &computer)
 {
-    if (result == SharePlatform::EncryptionUnavailable)
+    const QString machine = trimmedBlanks(computer);
+    if (machine.isEmpty())
+        return QStringLiteral("Nastavitve dostave nimajo računalnika. Vpišite ga v %1.")
+            .arg(settingsMenu);
+    if (machine == trimmedBlanks(privilege.LocalComputerName()))
+        return QStringLiteral("Računalnik v nastavitvah dostave je ta delovna postaja. Vpišite "
+                              "računalnik glavne knjige v %1.")
+            .arg(settingsMenu);
+    return QStringLiteral("Nastavitve dostave nimajo ne uporabnika ne gesla. Vpišite ju v %1.")
+        .arg(settingsMenu);
+}
+
+// Why a connection failed, and what the user sets right first, on a line of its own
+// below the failure.
+QString connectionReason(TNTPrivilege &privilege, const QString &computer, int result)
+{
+    switch (result) {
+    case TNTPersistent::NotAttempted:
+        return refusalReason(privilege, computer);
+    case SharePlatform::EncryptionUnavailable:
         return QStringLiteral("Računalnik ne omogoča šifrirane povezave, ki jo zahteva nastavitev "
                               "encryption=required v prenosgk.ini.");
-    return QString();
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Računalnik je zavrnil uporabnika ali geslo. Preverite uporabnika, "
+                              "geslo in domeno v %1.")
+            .arg(settingsMenu);
+    case EINVAL:
+        return QStringLiteral("Ime računalnika ni veljavno. Vpišite ga v %1 v obliki "
+                              "\\\\RAČUNALNIK.")
+            .arg(settingsMenu);
+    default:
+        return QStringLiteral("Računalnik ni dosegljiv (%1). Preverite ime računalnika v %2 in "
+                              "ali je računalnik vključen in dosegljiv v omrežju.")
+            .arg(qt_error_string(result), settingsMenu);
+    }
 }
 
 // Connects with the credentials and the encryption of prenosgk.ini; false after a
@@ -89,7 +123,8 @@ bool connectTo(TNTPrivilege &privilege, const QString &user, const QString &pass
     privilege.LogonAs.Password = password;
     privilege.Encryption = *encryption;
     if (const int result = privilege.ConnectIpc(); result != 0) {
-        ui.showMessage(withReason(failedLogon(computer), connectionReason(result)));
+        ui.showMessage(
+            withReason(failedLogon(computer), connectionReason(privilege, computer, result)));
         return false;
     }
     return true;
@@ -183,7 +218,18 @@ std::optional<ShareFileContent> ReadTarget(TNTPrivilege &privilege, const QStrin
 
 QString TargetPath(const QString &localPath, const QString &directory, const QString &computer)
 {
-    return computer + directory + FileNamePart(localPath);
+    // A directory that was never set, or written without its backslashes, would
+    // otherwise glue the names into one ("\\HOSTGK400.TXT"): a backslash goes
+    // between two parts where neither has one.
+    const QChar separator = QLatin1Char('\\');
+    QString target = computer;
+    for (const QString &part : {directory, FileNamePart(localPath)}) {
+        if (!target.isEmpty() && !target.endsWith(separator) && !part.isEmpty() &&
+            !part.startsWith(separator))
+            target += separator;
+        target += part;
+    }
+    return target;
 }
 
 bool CopyFileInBlocks(SharePlatform &platform, const LocalPath &source, const SharePath &target,

@@ -60,7 +60,7 @@ std::optional<ShareFileContent> ReadTarget(TNTPrivilege &privilege, const QStrin
                                            UserInterface &ui, bool whole);
 
 // Where the delivery puts a local file: the computer, the directory and the local
-// file's name joined.
+// file's name joined, with a backslash between two where neither has one.
 QString TargetPath(const QString &localPath, const QString &directory, const QString &computer);
 
 // Copies a file in blocks of 2048 bytes. The copy is written under a temporary

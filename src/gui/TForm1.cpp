@@ -230,13 +230,26 @@ QList<QWidget *> TForm1::controlsLockedDuringRun() const
 
 void TForm1::btnPrenosMesecnihClick()
 {
-    runTransfer(QString());
+    if (periodAccepted())
+        runTransfer(QString());
+}
+
+// A period whose start follows its end would select nothing: it is refused before
+// anything is asked, read or written.
+bool TForm1::periodAccepted()
+{
+    const QString refusal = TransferStart::periodRefusal(ui->Datum1->date(), ui->Datum2->date());
+    if (!refusal.isEmpty())
+        m_ui->showMessage(refusal);
+    return refusal.isEmpty();
 }
 
 // A trial of the run that "Prenos podatkov" would make now, into a directory the
 // user chooses.
 void TForm1::PoskusniPrenos1Click()
 {
+    if (!periodAccepted())
+        return;
     const QString directory =
         DirectoryDialog::choose(this, QStringLiteral("Mapa za poskusni prenos"));
     if (!directory.isEmpty())

@@ -87,6 +87,8 @@ private:
     void showNextRun();
     // Asks before a run that repeats a transfer; true when the user goes on.
     bool repeatConfirmed(const TransferScope &scope, bool trial);
+    // Refuses, with a message, a period whose start follows its end; true otherwise.
+    bool periodAccepted();
     // The line above the grid; "Izpis" prints only a listing of bookings.
     void showGridTitle(const QString &title, bool bookings);
     int listedRows();

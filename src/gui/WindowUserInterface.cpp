@@ -18,6 +18,13 @@ void WindowUserInterface::showMessage(const QString &text)
     MessageBox::show(m_window, text);
 }
 
+// One box for the whole notice: a click per transfer before anything happens
+// would teach the user to click them away unread.
+void WindowUserInterface::showNotice(const QString &box, const QStringList &)
+{
+    MessageBox::show(m_window, box);
+}
+
 void WindowUserInterface::showError(const QString &text)
 {
     MessageBox::showError(m_window, text);

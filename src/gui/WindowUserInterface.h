@@ -15,6 +15,7 @@ public:
     WindowUserInterface(QWidget *window, QLabel *status, QProgressBar *progress, QLabel *percent);
 
     void showMessage(const QString &text) override;
+    void showNotice(const QString &box, const QStringList &lines) override;
     void showError(const QString &text) override;
     void showStatus(const QString &text) override;
     void showProgress(int percent) override;

@@ -2,13 +2,22 @@
 
 #include "base/AppError.h"
 #include "db/DataModule.h"
+#include "transfer/TransferJournal.h"
 
 namespace {
 
-QString statement()
+// The registry's rows as they are, and after their own columns each transfer's
+// activity and delivery as the journal knows them (none for a transfer older
+// than the journal).
+QString statement(const QString &alias)
 {
-    return QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +
-           QStringLiteral(" ORDER BY STPRENOSA DESC ");
+    const QString journal = TransferJournal::newTransfersDelivery(alias);
+    if (journal.isEmpty())
+        return QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +
+               QStringLiteral(" ORDER BY STPRENOSA DESC ");
+    return QStringLiteral("SELECT R.*, J.DEJAVNOST, J.DOSTAVLJENO, J.CILJ FROM PRENOSGKNOV R "
+                          "LEFT JOIN (") +
+           journal + QStringLiteral(") J ON J.STPRENOSA = R.STPRENOSA ORDER BY R.STPRENOSA DESC");
 }
 
 } // namespace
@@ -17,7 +26,7 @@ namespace History {
 
 ListingStatement listing(const QString &alias)
 {
-    return {alias, statement(), QDate(), QDate()};
+    return {alias, statement(alias), QDate(), QDate()};
 }
 
 std::optional<RecordedTransfer> transferOf(const QVariant &number, const QVariant &from,

@@ -116,6 +116,45 @@ QString overtakenMessage(const Entry &entry, const Entry &later)
              later.delivered.toString(shownMoment), entry.kept);
 }
 
+// A delivery that failed once more: the same command would fail the same way, so
+// the user hears first what to set right. The delivery's message says it on its
+// last line.
+QString deliveredNot(int number, const QString &failure, const QString &keptFile)
+{
+    QString cause = failure.mid(failure.lastIndexOf(QLatin1Char('\n')) + 1);
+    if (!cause.endsWith(QLatin1Char('.')) && !cause.endsWith(QLatin1Char('!')))
+        cause += QLatin1Char('.');
+    return QStringLiteral("Prenos %1 ni dostavljen. Najprej odpravite vzrok: %2 Nato prenos "
+                          "dostavite znova; njegova datoteka ostaja shranjena v %3.")
+        .arg(QString::number(number), cause, keptFile);
+}
+
+// One undelivered transfer as the window's notice lists it; with the target of a
+// delivery that started and whose end was never recorded.
+QString listedTransfer(const Entry &entry, const QString &startedTo)
+{
+    const QString format = QStringLiteral("d.M.yyyy");
+    QString line = QStringLiteral("Prenos %1, obdobje %2 – %3, datoteka %4")
+                       .arg(QString::number(entry.number), entry.scope.from.toString(format),
+                            entry.scope.to.toString(format), entry.kept);
+    if (!startedTo.isEmpty())
+        line +=
+            QStringLiteral(" (dostava na %1 se je začela, njen konec ni zapisan)").arg(startedTo);
+    return line;
+}
+
+QString undeliveredBox(const QStringList &listed, bool anyStarted)
+{
+    QString box = QStringLiteral("Ti prenosi niso bili dostavljeni v glavno knjigo:\n\n") +
+                  listed.join(QLatin1Char('\n')) +
+                  QStringLiteral("\n\nDostavite jih z menijem \"Dostava prenosa\" ali z ukazom "
+                                 "prenosgk --deliver N.");
+    if (anyStarted)
+        box += QStringLiteral(" Pri prenosu, katerega dostava se je začela, najprej preverite, "
+                              "ali ga je glavna knjiga že uvozila.");
+    return box;
+}
+
 } // namespace
 
 namespace KeptTransfer {
@@ -154,7 +193,7 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
     const RecordedDelivery recorded = deliverAndRecord(
         alias, {entry->id, number, 0, copyUnderOriginalName(*entry, directory)}, ui);
     if (!recorded.delivery.delivered) {
-        ui.showMessage(TransferJournal::undeliveredNotice(number, entry->kept));
+        ui.showMessage(deliveredNot(number, recorded.delivery.failure, entry->kept));
         return Outcome::NotDelivered;
     }
     const int replaced = recorded.delivery.replaced;
@@ -170,9 +209,13 @@ void tellUndelivered(TDM &dm, UserInterface &ui)
 {
     const QString alias = sessionValues().DatabaseAlias;
     dm.Q2.setDatabaseName(alias);
+    QStringList listed;
+    QStringList lines;
+    bool anyStarted = false;
     for (const Entry &entry : TransferJournal::undelivered(dm.Q2)) {
         if (!deliveryUnrecorded(entry)) {
-            ui.showMessage(TransferJournal::undeliveredNotice(entry.number, entry.kept));
+            listed << listedTransfer(entry, QString());
+            lines << TransferJournal::undeliveredNotice(entry.number, entry.kept);
             continue;
         }
         if (targetHolds(entry.target, QFileInfo(entry.kept).size(), entry.sha256)) {
@@ -180,8 +223,12 @@ void tellUndelivered(TDM &dm, UserInterface &ui)
             TransferJournal::recordSettled(dm.Q2, entry.id, Clock::now(), entry.target, 0);
             continue;
         }
-        ui.showMessage(TransferJournal::unrecordedNotice(entry.number, entry.target, entry.kept));
+        listed << listedTransfer(entry, entry.target);
+        anyStarted = true;
+        lines << TransferJournal::unrecordedNotice(entry.number, entry.target, entry.kept);
     }
+    if (!lines.isEmpty())
+        ui.showNotice(undeliveredBox(listed, anyStarted), lines);
 }
 
 } // namespace KeptTransfer

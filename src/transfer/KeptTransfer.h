@@ -29,7 +29,7 @@ enum class Outcome
 // database errors.
 Outcome deliver(TDM &dm, UserInterface &ui, int number);
 
-// Tells the user of every new transfer that was never delivered, one message each.
+// Tells the user of every new transfer that was never delivered, in one notice.
 // One whose delivery started and whose end was never recorded is looked for at
 // its target: where the target holds its kept bytes, the journal is completed
 // and nothing is told; otherwise the notice says that its delivery started.

@@ -9,6 +9,7 @@
 #include "db/LockWait.h"
 #include "db/Query.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -116,12 +117,18 @@ TransferJournal::Entry entryOf(const Query &q)
     return entry;
 }
 
-// A value as one field of a tab-separated line.
+// A value as one field of a tab-separated line. A message of several lines (a
+// failure and, below it, its cause) keeps its lines apart, so that they do not
+// read as one sentence.
 QString field(const Query &q, const QString &column)
 {
     if (column.startsWith(QLatin1String("DATUM")))
         return q.isNull(column) ? QString() : q.asDate(column).toString(Qt::ISODate);
     QString value = q.asString(column);
+    if (column == QLatin1String("NAPAKA") || column == QLatin1String("RAZLOG")) {
+        static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+        value = value.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral(" | "));
+    }
     for (QChar &c : value)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
@@ -362,6 +369,22 @@ QStringList lines(Query &q)
     }
     q.close();
     return result;
+}
+
+QString newTransfersDelivery(const QString &alias)
+{
+    if (!tableExists(alias))
+        return QString();
+    addMissingColumns(alias);
+    // The activities by the names the main window's choice gives them.
+    return QStringLiteral(
+               "SELECT D.STPRENOSA, CASE D.DEJAVNOST WHEN 0 THEN 'Lastni portfelj' WHEN 1 THEN "
+               "'Trgovanje, poravnava, upravlj.' WHEN 2 THEN 'Skrbništvo' END AS DEJAVNOST, "
+               "CASE WHEN D.DOSTAVLJENO IS NULL THEN 'ni dostavljen' ELSE D.DOSTAVLJENO END "
+               "AS DOSTAVLJENO, CASE WHEN D.DOSTAVLJENO IS NULL THEN NULL ELSE D.CILJ END AS "
+               "CILJ FROM PRENOSGKDNEVNIK D WHERE D.IDVNOSA IN (SELECT MAX(IDVNOSA) FROM "
+               "PRENOSGKDNEVNIK WHERE VRSTA='") +
+           newKind + QStringLiteral("' AND ") + committed + QStringLiteral(" GROUP BY STPRENOSA)");
 }
 
 QString unrecordedNotice(int number, const QString &target, const QString &keptFile)

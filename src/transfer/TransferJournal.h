@@ -113,6 +113,12 @@ QList<Entry> undelivered(Query &q);
 // The journal newest first, one run a line, tab-separated, after a header line.
 QStringList lines(Query &q);
 
+// A statement that gives, for each new transfer the journal knows, its number
+// STPRENOSA, its activity DEJAVNOST by name, when its file was delivered
+// DOSTAVLJENO ("ni dostavljen" when never) and where to CILJ, from its last
+// committed row. Empty when the database has no journal.
+QString newTransfersDelivery(const QString &alias);
+
 // "Prenos <n> ni bil dostavljen ...": the notice of a new transfer that never
 // reached the general ledger, naming its kept file and how to deliver it.
 QString undeliveredNotice(int number, const QString &keptFile);

@@ -39,4 +39,14 @@ QString runningStatus()
     return QStringLiteral("Prenos v izvajanju ...");
 }
 
+QString periodRefusal(const QDate &from, const QDate &to)
+{
+    if (from <= to)
+        return QString();
+    const QString format = QStringLiteral("d.M.yyyy");
+    return QStringLiteral("Začetek obdobja (%1) je za njegovim koncem (%2). Popravite datuma; "
+                          "prenos se ni začel.")
+        .arg(from.toString(format), to.toString(format));
+}
+
 } // namespace TransferStart

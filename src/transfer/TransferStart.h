@@ -2,6 +2,7 @@
 
 #include "base/Activity.h"
 
+#include <QDate>
 #include <QString>
 
 // What the main window remembers of its exports for the whole session: a directory
@@ -33,5 +34,10 @@ QString trialFileName(Activity activity);
 
 // What the working label says while a run is under way: "Prenos v izvajanju ...".
 QString runningStatus();
+
+// Why a run over the period from..to is refused before it starts: its start
+// follows its end, so it would select nothing and say only that there is no data.
+// Empty for a period that can be run.
+QString periodRefusal(const QDate &from, const QDate &to);
 
 } // namespace TransferStart

@@ -6,6 +6,7 @@
 #include "ModedFile.h"
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
+#include "Texts.h"
 
 #include "base/ProgramSettings.h"
 #include "base/SessionValues.h"
@@ -58,6 +59,9 @@ private slots:
     void stopsEarlyWithItsMessage_data();
     void stopsEarlyWithItsMessage();
     void badArgumentPointsToTheHelp();
+    void reversedPeriodTouchesNothing_data() { TestDatabase::backendRows(); }
+    void reversedPeriodTouchesNothing();
+    void failedDeliverSaysWhatToSetFirst();
     void speaksOnlySlovenian();
     void readOnlyCommandsWriteNothing();
     void failedLoginShowsTheDriversText_data();
@@ -97,7 +101,7 @@ private:
 
 namespace {
 
-const QString refused = u"Prijava na racunalnik  ni uspela!"_s;
+const QString refused = ConsoleUserInterface::oneLine(noComputerRefusal);
 
 // Rows of the transfer registry; -1 when the table was never made.
 int registryRows(const TestDatabase &db)
@@ -316,6 +320,54 @@ void tst_BatchMode::badArgumentPointsToTheHelp()
     QCOMPARE(version.output, u"prenosgk 4.0.0\n"_s);
 }
 
+// A period whose start follows its end is refused before the login: no lock, no
+// journal, no file, no stamp.
+void tst_BatchMode::reversedPeriodTouchesNothing()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    const QMap<QString, QByteArray> homeBefore = directoryContents(db.home());
+    const QMap<QString, QByteArray> workBefore = directoryContents(m_state->work());
+    const BatchProgram run = withLogin(db, {u"--transfer"_s, u"--from"_s, january31, u"--to"_s,
+                                            january1, u"--activity"_s, u"0"_s});
+    QCOMPARE(run.exitCode, int(BatchStatus::Failed));
+    QCOMPARE(run.errorLines, (QStringList{u"prenosgk: Začetek obdobja (31.1.2019) je za njegovim "
+                                          "koncem (1.1.2019). Popravite datuma; prenos se ni "
+                                          "začel."_s,
+                                          u"Navodila: prenosgk --help"_s}));
+    QCOMPARE(directoryContents(db.home()), homeBefore);
+    QCOMPARE(directoryContents(m_state->work()), workBefore);
+    QCOMPARE(registryRows(db), -1);
+    QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
+}
+
+// --deliver that fails again names the cause and what to set right first, rather
+// than sending the user to the same command; the journal keeps the delivery's
+// message, the failure and its cause apart.
+void tst_BatchMode::failedDeliverSaysWhatToSetFirst()
+{
+    TestDatabase db(u"sqlite"_s);
+    addSmallBackOffice(db);
+    QCOMPARE(transfer(db, {u"--activity"_s, u"0"_s}).exitCode, int(BatchStatus::NotDelivered));
+    const QString kept = QDir(db.home() + u"arhiv"_s).entryInfoList(QDir::Files).at(0).filePath();
+
+    const BatchProgram run = withLogin(db, {u"--deliver"_s, u"1"_s});
+    QCOMPARE(run.exitCode, int(BatchStatus::NotDelivered));
+    QCOMPARE(run.messages(),
+             (QStringList{refused,
+                          u"Prenos 1 ni dostavljen. Najprej odpravite vzrok: Nastavitve dostave "
+                          "nimajo računalnika. Vpišite ga v meniju »Prijava v DOMENO«. Nato "
+                          "prenos dostavite znova; njegova datoteka ostaja shranjena v "_s +
+                              kept + u'.'}));
+
+    const QStringList journal = withLogin(db, {u"--journal"_s}).output.split(u'\n');
+    const int failure = journal.at(0).split(u'\t').indexOf(u"NAPAKA"_s);
+    QCOMPARE(journal.at(1).split(u'\t').at(failure), u"Prijava na racunalnik  ni uspela! | "
+                                                     "Nastavitve dostave nimajo računalnika. "
+                                                     "Vpišite ga v meniju »Prijava v DOMENO«."_s);
+}
+
 namespace {
 
 // The English words a message of the program would hold, after option names,
@@ -373,6 +425,8 @@ void tst_BatchMode::speaksOnlySlovenian()
         QStringList{alias} + period + QStringList{u"--activity"_s, u"0"_s},
         {alias, u"--report"_s, u"99"_s, u"--pdf"_s, workFile(u"99.pdf"_s)},
         {alias, u"--deliver"_s, u"99"_s},
+        QStringList{alias, u"--transfer"_s, u"--from"_s, january31, u"--to"_s, january1,
+                    u"--activity"_s, u"0"_s},
         {alias, u"--report"_s, u"1"_s, u"--pdf"_s, workFile(u"1.pdf"_s)},
         {alias, u"--journal"_s},
     };

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -328,26 +330,41 @@ private slots:
         QCOMPARE(FileNamePart(path), expected);
     }
 
-    // Only the local file's name reaches the target.
+    // Only the local file's name reaches the target; a backslash separates the
+    // computer, the directory and the name where the settings leave it out.
     void targetPath_data()
     {
         QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("target");
         QTest::newRow("directory part dropped") << "/home/gk/izvoz/GKL.TXT"
+                                                << "\\UVOZ\\"
                                                 << "\\\\GK\\UVOZ\\GKL.TXT";
         QTest::newRow("no directory part") << "GKL.TXT"
+                                           << "\\UVOZ\\"
                                            << "\\\\GK\\UVOZ\\GKL.TXT";
+        QTest::newRow("directory without backslashes") << "GKL.TXT"
+                                                       << "UVOZ"
+                                                       << "\\\\GK\\UVOZ\\GKL.TXT";
+        QTest::newRow("directory without its last backslash") << "GKL.TXT"
+                                                              << "\\UVOZ\\GK"
+                                                              << "\\\\GK\\UVOZ\\GK\\GKL.TXT";
+        QTest::newRow("no directory") << "GKL.TXT"
+                                      << ""
+                                      << "\\\\GK\\GKL.TXT";
     }
     void targetPath()
     {
         QFETCH(QString, local);
+        QFETCH(QString, directory);
         QFETCH(QString, target);
+        QCOMPARE(TargetPath(local, directory, u"\\\\GK"_s), target);
         FakePlatform platform;
         TNTPrivilege privilege(platform);
         RecordingUi ui;
         platform.localFiles[local] = "vsebina";
-        QVERIFY(ValidateLogon(privilege, LocalPath(local), u"ana"_s, u"x"_s, u"\\UVOZ\\"_s,
-                              u"\\\\GK"_s, QString(), ui));
+        QVERIFY(ValidateLogon(privilege, LocalPath(local), u"ana"_s, u"x"_s, directory, u"\\\\GK"_s,
+                              QString(), ui));
         QCOMPARE(platform.shareFiles.keys(), QStringList{target});
         QVERIFY(platform.localFiles.isEmpty());
     }
@@ -383,18 +400,36 @@ private slots:
         const QString tooLate = u"\\\\GK\\UVOZ\\GKL.TXT.TMP"_s;
         const QString noLogon = u"Prijava na racunalnik \\\\GK ni uspela!"_s;
         const QString writing = u"Napaka pri pisanju izhodne datoteke:  "_s + target;
+        // Below the failure: why, and what to set right first.
+        const QString menu = u" v meniju »Prijava v DOMENO«."_s;
+        const QString noCredentials =
+            noLogon + u"\nNastavitve dostave nimajo ne uporabnika ne gesla. Vpišite ju"_s + menu;
 
-        QTest::newRow("connection refused") << QList<int>{1326} << "ana"
-                                            << "\\\\GK" << Faults{} << noLogon;
+        QTest::newRow("wrong password")
+            << QList<int>{EACCES} << "ana"
+            << "\\\\GK" << Faults{}
+            << noLogon +
+                   u"\nRačunalnik je zavrnil uporabnika ali geslo. Preverite uporabnika, "
+                   "geslo in domeno"_s +
+                   menu;
+        QTest::newRow("connection refused")
+            << QList<int>{ECONNREFUSED} << "ana"
+            << "\\\\GK" << Faults{}
+            << noLogon + u"\nRačunalnik ni dosegljiv (%1). Preverite ime računalnika v meniju "
+                         "»Prijava v DOMENO« in ali je računalnik vključen in dosegljiv v "
+                         "omrežju."_s.arg(qt_error_string(ECONNREFUSED));
         QTest::newRow("no credentials") << QList<int>{} << ""
-                                        << "\\\\GK" << Faults{} << noLogon;
+                                        << "\\\\GK" << Faults{} << noCredentials;
         QTest::newRow("blank credentials") << QList<int>{} << " "
-                                           << "\\\\GK" << Faults{} << noLogon;
+                                           << "\\\\GK" << Faults{} << noCredentials;
         QTest::newRow("no computer") << QList<int>{} << "ana"
-                                     << "" << Faults{} << u"Prijava na racunalnik  ni uspela!"_s;
+                                     << "" << Faults{} << noComputerRefusal;
         QTest::newRow("the workstation itself")
             << QList<int>{} << "ana"
-            << "DELAVNICA" << Faults{} << u"Prijava na racunalnik DELAVNICA ni uspela!"_s;
+            << "DELAVNICA" << Faults{}
+            << u"Prijava na racunalnik DELAVNICA ni uspela!\nRačunalnik v nastavitvah dostave je "
+               "ta delovna postaja. Vpišite računalnik glavne knjige"_s +
+                   menu;
         QTest::newRow("encryption the server cannot give")
             << QList<int>{SharePlatform::EncryptionUnavailable} << "ana"
             << "\\\\GK" << Faults{}

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 // Deliveries to the Samba server that ./test.sh starts (tests/servers/samba.sh),
@@ -144,11 +146,17 @@ private slots:
         QString message;
         if (fault == 0) {
             account.password += u"x"_s;
-            message = u"Prijava na racunalnik %1 ni uspela!"_s.arg(computer);
+            message =
+                u"Prijava na racunalnik %1 ni uspela!\nRačunalnik je zavrnil uporabnika ali "
+                "geslo. Preverite uporabnika, geslo in domeno v meniju »Prijava v DOMENO«."_s.arg(
+                    computer);
         } else if (fault == 1) {
             // Nothing listens on port 1 of the loopback.
             computer = u"\\\\127.0.0.1:1"_s;
-            message = u"Prijava na racunalnik %1 ni uspela!"_s.arg(computer);
+            message =
+                u"Prijava na racunalnik %1 ni uspela!\nRačunalnik ni dosegljiv (%2). "
+                "Preverite ime računalnika v meniju »Prijava v DOMENO« in ali je računalnik "
+                "vključen in dosegljiv v omrežju."_s.arg(computer, qt_error_string(ECONNREFUSED));
         } else {
             targetDirectory = directory + u"manjka\\"_s;
             message = u"Ne morem odpreti izhodne datoteke:  "_s + computer + targetDirectory +

@@ -2,6 +2,7 @@
 
 #include "FreshState.h"
 #include "TestDatabase.h"
+#include "Texts.h"
 
 #include "base/Clock.h"
 #include "base/SessionValues.h"
@@ -24,7 +25,7 @@ namespace WindowTest {
 
 inline const QDate from(2019, 1, 1);
 inline const QDate to(2019, 1, 31);
-inline const QString refused = QStringLiteral("Prijava na racunalnik  ni uspela!");
+inline const QString refused = noComputerRefusal;
 
 // For a test function: the state of program start (FreshState, whose working
 // directory is where a run writes its file), the clock at the moment given, and

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,8 @@ private slots:
         TestDatabase::backendRows();
     }
     void undeliveredTransferIsToldAfterTheLoginAndTriedFromTheMenu();
+    void reversedPeriodIsRefusedBeforeAnything_data() { TestDatabase::backendRows(); }
+    void reversedPeriodIsRefusedBeforeAnything();
     void windowIsLockedDuringTheRunAndUnlockedAfterAnError_data() { TestDatabase::backendRows(); }
     void windowIsLockedDuringTheRunAndUnlockedAfterAnError();
     void konecDuringTheRunStopsItAndThenEndsTheProgram_data() { TestDatabase::backendRows(); }
@@ -128,26 +132,41 @@ void tst_WindowTransfer::runsAndShowsItsResult()
     QCOMPARE(control<QLabel>(*program, "lblSteviloZapisov")->text(), QString());
 }
 
-// A transfer whose delivery failed: the next login says so, and the menu beside
-// "Prijava v DOMENO" tries its delivery again (here refused again: no settings).
+// Transfers whose delivery failed: the next login tells of them all in one box,
+// and so does the next run; the menu beside "Prijava v DOMENO" tries a delivery
+// again (here refused again: no settings) and says what to set right first.
 void tst_WindowTransfer::undeliveredTransferIsToldAfterTheLoginAndTriedFromTheMenu()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
     addSmallBackOffice(db);
-    QString notice;
     {
         std::unique_ptr<Program> first = start(db);
         QVERIFY(first);
         clickTransfer(*first);
-        notice = m_messages.value(1);
+        chooseActivity(*first, 2);
+        clickTransfer(*first);
     }
-    QVERIFY2(notice.startsWith(QStringLiteral("Prenos 1 ni bil dostavljen. ")), qPrintable(notice));
+    const QFileInfoList kept =
+        QDir(db.home() + QStringLiteral("arhiv")).entryInfoList(QDir::Files, QDir::Name);
+    QCOMPARE(kept.size(), 2);
+    const QString box =
+        QStringLiteral("Ti prenosi niso bili dostavljeni v glavno knjigo:\n\n"
+                       "Prenos 1, obdobje 1.1.2019 – 31.1.2019, datoteka %1\n"
+                       "Prenos 2, obdobje 1.1.2019 – 31.1.2019, datoteka %2\n\n"
+                       "Dostavite jih z menijem \"Dostava prenosa\" ali z ukazom prenosgk "
+                       "--deliver N.")
+            .arg(kept.at(0).filePath(), kept.at(1).filePath());
     m_messages.clear();
 
     std::unique_ptr<Program> program = start(db);
     QVERIFY(program);
-    QCOMPARE(m_messages, QStringList{notice});
+    QCOMPARE(m_messages, QStringList{box});
+    m_messages.clear();
+    clickTransfer(*program); // nothing left to transfer, after the one notice
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_messages.at(0), box);
+
     const QList<QAction *> menu = control<QMenuBar>(*program, "MainMenu1")->actions();
     QCOMPARE(menu.size(), 3);
     QCOMPARE(menu.at(0)->text(), QStringLiteral("Prijava v DOMENO"));
@@ -161,10 +180,54 @@ void tst_WindowTransfer::undeliveredTransferIsToldAfterTheLoginAndTriedFromTheMe
         dialog->accept();
     });
     menu.at(1)->trigger();
-    QCOMPARE(m_messages, (QStringList{refused, notice}));
+    QCOMPARE(
+        m_messages,
+        (QStringList{refused, QStringLiteral("Prenos 1 ni dostavljen. Najprej odpravite vzrok: "
+                                             "Nastavitve dostave nimajo računalnika. Vpišite ga v "
+                                             "meniju »Prijava v DOMENO«. Nato prenos dostavite "
+                                             "znova; njegova datoteka ostaja shranjena v ") +
+                                  kept.at(0).filePath() + QLatin1Char('.')}));
     QCOMPARE(db.scalar(QStringLiteral("SELECT NAPAKA FROM PRENOSGKDNEVNIK WHERE STPRENOSA=1"))
                  .toString(),
              refused);
+}
+
+// A period whose start follows its end, for a run or a trial: its message, and
+// nothing read, locked, stamped, recorded or written; the caption and the number
+// field stay.
+void tst_WindowTransfer::reversedPeriodIsRefusedBeforeAnything()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    std::unique_ptr<Program> program = start(db);
+    QVERIFY(program);
+    control<QDateEdit>(*program, "Datum1")->setDate(to);
+    control<QDateEdit>(*program, "Datum2")->setDate(from);
+    const QString caption = program->Form1->windowTitle();
+    const QString number = control<QLineEdit>(*program, "eStevilkaPrenosa")->text();
+    const QStringList tables = Connection::database(db.alias()).tables();
+    const QMap<QString, QByteArray> homeBefore = directoryContents(db.home());
+    const QMap<QString, QByteArray> workBefore = directoryContents(m_session->workDir());
+    m_messages.clear();
+
+    clickTransfer(*program);
+    QTemporaryDir trialDir;
+    const QString answer = trialDir.path();
+    DirectoryDialog::answerInstead(&answer);
+    program->Form1->findChild<QAction *>(QStringLiteral("PoskusniPrenos1"))->trigger();
+    DirectoryDialog::answerInstead(nullptr);
+    QCOMPARE(m_messages, QStringList(2, QStringLiteral("Začetek obdobja (31.1.2019) je za njegovim "
+                                                       "koncem (1.1.2019). Popravite datuma; "
+                                                       "prenos se ni začel.")));
+    QCOMPARE(m_session->accounts(), QStringList());
+    QCOMPARE(QDir(answer).entryList(QDir::Files), QStringList());
+    QCOMPARE(directoryContents(db.home()), homeBefore);
+    QCOMPARE(directoryContents(m_session->workDir()), workBefore);
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
+    QCOMPARE(Connection::database(db.alias()).tables(), tables); // no registry, no journal
+    QCOMPARE(program->Form1->windowTitle(), caption);
+    QCOMPARE(control<QLineEdit>(*program, "eStevilkaPrenosa")->text(), number);
 }
 
 void tst_WindowTransfer::windowIsLockedDuringTheRunAndUnlockedAfterAnError()

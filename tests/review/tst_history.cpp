@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "review/History.h"
 #include "review/HistoryPanel.h"
+#include "transfer/TransferJournal.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void newestFirstWhateverTheDates();
     void emptyRegistryShowsItsColumns_data() { TestDatabase::backendRows(); }
     void emptyRegistryShowsItsColumns();
+    void journalAddsActivityAndDelivery_data() { TestDatabase::backendRows(); }
+    void journalAddsActivityAndDelivery();
     void findsARecordedTransfersPeriod_data() { TestDatabase::backendRows(); }
     void findsARecordedTransfersPeriod();
     void missingRegistryIsSilentAndKeepsTheGrid_data() { TestDatabase::backendRows(); }
@@ -90,6 +93,61 @@ void tst_History::emptyRegistryShowsItsColumns()
     QCOMPARE(columns, (QStringList{QStringLiteral("STPRENOSA"), QStringLiteral("DATUM1"),
                                    QStringLiteral("DATUM2"), QStringLiteral("DATUMPRENOSA")}));
     QCOMPARE(dm.DataSource1.currentRow(), -1);
+}
+
+// After the registry's own columns, each transfer's activity and delivery from
+// the journal's last committed row of it; nothing for a transfer older than the
+// journal, and a run that recorded no transfer (a stamp rolled back) counts not.
+void tst_History::journalAddsActivityAndDelivery()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    ReviewFixture::createRegistry(db);
+    for (int number : {1, 2, 3, 4})
+        ReviewFixture::addTransfer(db, number, QDate(2019, number, 1), QDate(2019, number, 28));
+    TransferJournal::ensureTable(db.alias());
+    Query q(QStringLiteral("Q2"));
+    q.setDatabaseName(db.alias());
+    const auto record = [&q](int number, Activity activity, const QDateTime &delivered,
+                             const QString &outcome) {
+        TransferJournal::Entry entry;
+        entry.number = number;
+        entry.scope = {QDate(2019, number, 1), QDate(2019, number, 28), activity, 0};
+        entry.delivered = delivered;
+        entry.target = delivered.isValid() ? QStringLiteral("\\\\GK\\UVOZ\\GK400.TXT")
+                                           : QStringLiteral("\\\\GK\\UVOZ\\KOMISIJA400.TXT");
+        entry.outcome = outcome;
+        TransferJournal::record(q, entry);
+    };
+    const QDateTime delivered(QDate(2019, 3, 1), QTime(9, 30));
+    record(2, Activity::Custody, QDateTime(), QString());
+    record(3, Activity::OwnPortfolio, QDateTime(), QString());
+    record(3, Activity::OwnPortfolio, delivered, QString()); // delivered once more, later
+    record(4, Activity::Trading, delivered, QStringLiteral("NI OZNACEN"));
+    TDM dm;
+
+    History::listAll(dm, db.alias());
+
+    const ListingModel &grid = dm.DataSource1.model();
+    QStringList columns;
+    for (int column = 0; column < grid.columnCount(); ++column)
+        columns << grid.headerData(column, Qt::Horizontal).toString().toUpper();
+    QCOMPARE(columns, (QStringList{QStringLiteral("STPRENOSA"), QStringLiteral("DATUM1"),
+                                   QStringLiteral("DATUM2"), QStringLiteral("DATUMPRENOSA"),
+                                   QStringLiteral("DEJAVNOST"), QStringLiteral("DOSTAVLJENO"),
+                                   QStringLiteral("CILJ")}));
+    QStringList rows;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        rows << QStringList{grid.index(row, 0).data().toString(),
+                            grid.index(row, 4).data().toString(),
+                            grid.index(row, 5).data().toString(),
+                            grid.index(row, 6).data().toString()}
+                    .join(QLatin1Char('|'));
+    const QString shown = QLocale().toString(delivered, QLocale::ShortFormat);
+    QCOMPARE(rows, (QStringList{
+                       QStringLiteral("4|||"),
+                       QStringLiteral("3|Lastni portfelj|%1|\\\\GK\\UVOZ\\GK400.TXT").arg(shown),
+                       QString::fromUtf8("2|Skrbništvo|ni dostavljen|"), QStringLiteral("1|||")}));
 }
 
 void tst_History::findsARecordedTransfersPeriod()

@@ -7,14 +7,16 @@
 #include <functional>
 
 // The messages less the notices of transfers never delivered ("Prenos <n> ni bil
-// dostavljen ..."), which every run shows while a delivery is missing: for tests of
-// something else, whose deliveries fail for want of settings.
+// dostavljen ...", or the window's one box of them all), which every run shows
+// while a delivery is missing: for tests of something else, whose deliveries fail
+// for want of settings.
 inline QStringList withoutUndeliveredNotices(const QStringList &messages)
 {
     QStringList kept;
     for (const QString &message : messages)
         if (!(message.startsWith(QLatin1String("Prenos ")) &&
-              message.contains(QLatin1String(" ni bil dostavljen."))))
+              message.contains(QLatin1String(" ni bil dostavljen."))) &&
+            !message.startsWith(QLatin1String("Ti prenosi niso bili dostavljeni")))
             kept << message;
     return kept;
 }

@@ -62,6 +62,18 @@ namespace {
 const QString file = u"GL401.TXT"_s;
 const TransferScope ownPortfolio{QDate(2019, 1, 1), QDate(2019, 1, 31), Activity::OwnPortfolio, 0};
 
+// Records the window's one box of a notice too; its lines go to messages.
+class BoxRecordingUi : public RecordingUi
+{
+public:
+    void showNotice(const QString &box, const QStringList &lines) override
+    {
+        boxes << box;
+        RecordingUi::showNotice(box, lines);
+    }
+    QStringList boxes;
+};
+
 DeliverySettings shareSettings(const SambaServer &samba, const QString &directory)
 {
     DeliverySettings settings = samba.deliverySettings(directory);
@@ -330,10 +342,18 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     // and the next one replaced it, or it never arrived; the accountant checks.
     db.exec(endLost);
     writeFile(target, "druga datoteka\r\n");
-    RecordingUi changed;
+    BoxRecordingUi changed;
     KeptTransfer::tellUndelivered(dm, changed);
     QCOMPARE(changed.messages, QStringList{TransferJournal::unrecordedNotice(
                                    1, outcome.deliveryTarget, outcome.keptFile)});
+    // The window lists it in its one box, and asks for the same check.
+    QCOMPARE(changed.boxes,
+             QStringList{u"Ti prenosi niso bili dostavljeni v glavno knjigo:\n\nPrenos 1, obdobje "
+                         "1.1.2019 – 31.1.2019, datoteka %1 (dostava na %2 se je začela, njen "
+                         "konec ni zapisan)\n\nDostavite jih z menijem \"Dostava prenosa\" ali z "
+                         "ukazom prenosgk --deliver N. Pri prenosu, katerega dostava se je "
+                         "začela, najprej preverite, ali ga je glavna knjiga že uvozila."_s.arg(
+                             outcome.keptFile, outcome.deliveryTarget)});
     QCOMPARE(deliveryOfFirst(db), u"not delivered "_s + outcome.deliveryTarget);
 }
 

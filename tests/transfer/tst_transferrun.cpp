@@ -4,6 +4,7 @@
 #include "RecordingUi.h"
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
+#include "Texts.h"
 
 #include "base/AppError.h"
 #include "base/Clock.h"
@@ -126,7 +127,7 @@ TransferOutcome run(TDM &dm, RecordingUi &ui, Activity activity, int repeat = 0)
     return transfer.Zapis({from, to, activity, repeat}, file);
 }
 
-const QString refused = QStringLiteral("Prijava na racunalnik  ni uspela!");
+const QString refused = noComputerRefusal;
 
 // How each run of the journal ended, oldest first: kind, number and IZID ("-" for
 // a committed run).

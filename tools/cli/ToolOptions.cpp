@@ -10,7 +10,7 @@ QDate parseDate(const QString &option, const QString &text)
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         throw UsageError(
-            QStringLiteral("%1 wants a date as YYYY-MM-DD, not \"%2\".").arg(option, text));
+            QStringLiteral("%1 \"%2\": ni datum v obliki LLLL-MM-DD.").arg(option, text));
     return date;
 }
 
@@ -19,7 +19,7 @@ qint64 parseCount(const QString &text)
     bool ok = false;
     const qint64 count = text.toLongLong(&ok);
     if (!ok || count < 1 || count > BookingGenerator::maxBookings)
-        throw UsageError(QStringLiteral("--bookings wants a whole number from 1 to %1, not \"%2\".")
+        throw UsageError(QStringLiteral("--bookings \"%2\": ni celo število od 1 do %1.")
                              .arg(QString::number(BookingGenerator::maxBookings), text));
     return count;
 }
@@ -28,7 +28,7 @@ qint64 parseCount(const QString &text)
 QString valueOf(const QStringList &arguments, qsizetype &i)
 {
     if (i + 1 >= arguments.size())
-        throw UsageError(QStringLiteral("%1 wants a value.").arg(arguments.at(i)));
+        throw UsageError(QStringLiteral("%1 potrebuje vrednost.").arg(arguments.at(i)));
     return arguments.at(++i);
 }
 
@@ -53,22 +53,22 @@ void readOptions(ToolOptions &options, const QStringList &arguments)
             options.to = parseDate(option, valueOf(arguments, i));
         } else {
             throw UsageError(
-                QStringLiteral("Unknown option \"%1\" for %2.").arg(option, arguments.first()));
+                QStringLiteral("Neznana izbira \"%1\" za ukaz %2.").arg(option, arguments.first()));
         }
     }
     if (options.sqliteFile.isEmpty() == options.postgres.isEmpty())
         throw UsageError(
-            QStringLiteral("Name one database: --sqlite FILE or --postgresql \"...\"."));
+            QStringLiteral("Navedite eno bazo: --sqlite DATOTEKA ali --postgresql \"...\"."));
     if (options.command != ToolOptions::Command::Generate)
         return;
     if (options.bookings == 0)
-        throw UsageError(QStringLiteral("generate wants --bookings N."));
+        throw UsageError(QStringLiteral("Ukaz generate potrebuje --bookings N."));
     if (!options.to.isValid())
         options.to = Clock::today();
     if (!fromGiven)
         options.from = options.to.addYears(-1).addDays(1);
     if (options.from > options.to)
-        throw UsageError(QStringLiteral("--from lies after --to."));
+        throw UsageError(QStringLiteral("--from je za --to."));
 }
 
 } // namespace
@@ -78,7 +78,7 @@ ToolOptions ToolOptions::parse(const QStringList &arguments)
     ToolOptions options;
     const QString command = arguments.value(0);
     if (command.isEmpty())
-        throw UsageError(QStringLiteral("Name a command: demo or generate."));
+        throw UsageError(QStringLiteral("Navedite ukaz: demo ali generate."));
     if (command == QLatin1String("help") || arguments.contains(QLatin1String("--help")) ||
         arguments.contains(QLatin1String("-h")))
         return options;
@@ -87,7 +87,7 @@ ToolOptions ToolOptions::parse(const QStringList &arguments)
     else if (command == QLatin1String("generate"))
         options.command = Command::Generate;
     else
-        throw UsageError(QStringLiteral("Unknown command \"%1\".").arg(command));
+        throw UsageError(QStringLiteral("Neznan ukaz \"%1\".").arg(command));
     readOptions(options, arguments);
     return options;
 }
@@ -95,39 +95,40 @@ ToolOptions ToolOptions::parse(const QStringList &arguments)
 QString ToolOptions::helpText()
 {
     return QStringLiteral(
-        "Usage:\n"
-        "  prenosgk-tools demo (--sqlite FILE | --postgresql CONNECTION) [--force]\n"
-        "  prenosgk-tools generate (--sqlite FILE | --postgresql CONNECTION) --bookings N\n"
-        "                          [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--force]\n"
+        "Uporaba:\n"
+        "  prenosgk-tools demo (--sqlite DATOTEKA | --postgresql POVEZAVA) [--force]\n"
+        "  prenosgk-tools generate (--sqlite DATOTEKA | --postgresql POVEZAVA) --bookings N\n"
+        "                          [--from LLLL-MM-DD] [--to LLLL-MM-DD] [--force]\n"
         "  prenosgk-tools --help\n"
         "\n"
-        "Makes back-office databases for trying out and measuring prenosgk.\n"
+        "Naredi bazo zaledne pisarne za preizkus in merjenje programa prenosgk.\n"
         "\n"
-        "Commands:\n"
-        "  demo      A demo back office: a few hundred bookings of the last three months in\n"
-        "            all three activities, with their code tables, persons and client\n"
-        "            register, and a few data problems that a transfer's error list shows.\n"
-        "  generate  A back office with N bookings spread over the working days of a period\n"
-        "            (default: the year up to today), for measuring.\n"
+        "Ukazi:\n"
+        "  demo      Demonstracijska zaledna pisarna: nekaj sto knjižb zadnjih treh mesecev\n"
+        "            v vseh treh dejavnostih, s šifranti, osebami in registrom strank ter\n"
+        "            nekaj napakami v podatkih, ki jih pokaže seznam napak prenosa.\n"
+        "  generate  Zaledna pisarna z N knjižbami, razporejenimi po delovnih dneh obdobja\n"
+        "            (privzeto leto do danes), za merjenje.\n"
         "\n"
-        "Databases:\n"
-        "  --sqlite FILE       A new SQLite file. It is built beside FILE and takes its place\n"
-        "                      only when complete. An existing FILE is kept unless --force.\n"
-        "                      For prenosgk's alias LB, write LB.sqlite in its directory.\n"
-        "  --postgresql CONNECTION\n"
-        "                      An existing PostgreSQL database, given as blank-separated\n"
-        "                      settings \"host=H port=P dbname=D user=U\" (values without\n"
-        "                      blanks). Leave the password out of the command line, where\n"
-        "                      other users can see it: libpq takes it from PGPASSWORD or\n"
-        "                      ~/.pgpass (a password=... setting is accepted too). The\n"
-        "                      back-office tables must not exist yet; --force drops them\n"
-        "                      and the transfer registry PRENOSGKNOV first.\n"
+        "Baze:\n"
+        "  --sqlite DATOTEKA   Nova datoteka SQLite. Zgradi se poleg DATOTEKE in zasede njeno\n"
+        "                      mesto šele, ko je cela. Obstoječa DATOTEKA ostane, razen z\n"
+        "                      --force. Za alias LB programa prenosgk zapišite LB.sqlite v\n"
+        "                      njegov imenik.\n"
+        "  --postgresql POVEZAVA\n"
+        "                      Obstoječa baza PostgreSQL, dana kot nastavitve, ločene s\n"
+        "                      presledki, \"host=H port=P dbname=D user=U\" (vrednosti brez\n"
+        "                      presledkov). Gesla ne pišite v ukazno vrstico, kjer ga vidijo\n"
+        "                      drugi uporabniki: libpq ga vzame iz PGPASSWORD ali ~/.pgpass\n"
+        "                      (sprejme tudi nastavitev password=...). Tabel zaledne pisarne\n"
+        "                      še ne sme biti; --force najprej zbriše njih in register\n"
+        "                      prenosov PRENOSGKNOV.\n"
         "\n"
-        "Options:\n"
-        "  --bookings N        Number of bookings to generate (1 to 100000000).\n"
-        "  --from, --to        The period of the generated bookings.\n"
-        "  --force             Replace an existing SQLite file or back office.\n"
+        "Izbire:\n"
+        "  --bookings N        Število knjižb (od 1 do 100000000).\n"
+        "  --from, --to        Obdobje knjižb.\n"
+        "  --force             Nadomesti obstoječo datoteko SQLite ali zaledno pisarno.\n"
         "\n"
-        "Exit status: 0 done, 1 failed (nothing half-written is left in place of FILE),\n"
-        "2 wrong command line.\n");
+        "Izhodni status: 0 narejeno, 1 napaka (namesto DATOTEKE ne ostane nič napol\n"
+        "zapisanega), 2 napačna ukazna vrstica.\n");
 }

@@ -26,8 +26,7 @@ void applySetting(QSqlDatabase &db, const QString &key, const QString &value)
         bool ok = false;
         db.setPort(value.toInt(&ok));
         if (!ok)
-            throw AppError(
-                QStringLiteral("--postgresql: the port \"%1\" is not a number.").arg(value));
+            throw AppError(QStringLiteral("--postgresql: vrata \"%1\" niso število.").arg(value));
     } else if (key == QLatin1String("dbname")) {
         db.setDatabaseName(value);
     } else if (key == QLatin1String("user")) {
@@ -35,8 +34,8 @@ void applySetting(QSqlDatabase &db, const QString &key, const QString &value)
     } else if (key == QLatin1String("password")) {
         db.setPassword(value);
     } else {
-        throw AppError(QStringLiteral("--postgresql: unknown setting \"%1\" (host, port, dbname, "
-                                      "user and password are known).")
+        throw AppError(QStringLiteral("--postgresql: neznana nastavitev \"%1\" (znane so host, "
+                                      "port, dbname, user in password).")
                            .arg(key));
     }
 }
@@ -49,11 +48,12 @@ void applySettings(QSqlDatabase &db, const QString &settings)
         const qsizetype equals = part.indexOf(QLatin1Char('='));
         if (equals < 1)
             throw AppError(
-                QStringLiteral("--postgresql: \"%1\" is not a key=value setting.").arg(part));
+                QStringLiteral("--postgresql: \"%1\" ni nastavitev v obliki ključ=vrednost.")
+                    .arg(part));
         applySetting(db, part.left(equals), part.mid(equals + 1));
     }
     if (db.databaseName().isEmpty())
-        throw AppError(QStringLiteral("--postgresql: the setting dbname=... is missing."));
+        throw AppError(QStringLiteral("--postgresql: manjka nastavitev dbname."));
 }
 
 QStringList existingTables(const QSqlDatabase &db, const QStringList &names)
@@ -101,31 +101,31 @@ void ToolTarget::openSqlite(bool force)
 {
     const QFileInfo target(m_sqliteFile);
     if (target.isDir())
-        throw AppError(QStringLiteral("%1 is a directory.").arg(m_sqliteFile));
+        throw AppError(QStringLiteral("%1 je mapa.").arg(m_sqliteFile));
     if (target.exists() && !force)
         throw AppError(
-            QStringLiteral("%1 exists already; give --force to replace it.").arg(m_sqliteFile));
+            QStringLiteral("%1 že obstaja; z --force jo nadomestite.").arg(m_sqliteFile));
     m_buildFile = m_sqliteFile + QStringLiteral(".part");
     // A file of that name is the remainder of a build that was cut short.
     if (QFileInfo::exists(m_buildFile) && !QFile::remove(m_buildFile))
-        throw AppError(QStringLiteral("%1 cannot be removed.").arg(m_buildFile));
+        throw AppError(QStringLiteral("Ne morem zbrisati %1.").arg(m_buildFile));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(m_buildFile);
     if (!db.open())
         throw AppError(
-            QStringLiteral("%1 cannot be created: %2").arg(m_buildFile, db.lastError().text()));
+            QStringLiteral("Ne morem narediti %1: %2").arg(m_buildFile, db.lastError().text()));
 }
 
 void ToolTarget::openPostgres(const QString &settings, bool force)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     if (!db.isValid())
-        throw AppError(QStringLiteral("The PostgreSQL driver of Qt (QPSQL) is not installed."));
+        throw AppError(QStringLiteral("Gonilnik Qt za PostgreSQL (QPSQL) ni nameščen."));
     applySettings(db, settings);
     m_postgresDatabase = db.databaseName();
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open())
-        throw AppError(QStringLiteral("The PostgreSQL database %1 cannot be opened: %2")
+        throw AppError(QStringLiteral("Ne morem odpreti baze PostgreSQL %1: %2")
                            .arg(m_postgresDatabase, db.lastError().text()));
     if (force) {
         const QStringList drop =
@@ -136,8 +136,8 @@ void ToolTarget::openPostgres(const QString &settings, bool force)
     }
     const QStringList backOffice = existingTables(db, BackOfficeSchema::tableNames());
     if (!backOffice.isEmpty())
-        throw AppError(QStringLiteral("The database %1 holds back-office tables already (%2); give "
-                                      "--force to drop them.")
+        throw AppError(QStringLiteral("V bazi %1 so tabele zaledne pisarne že (%2); z --force jih "
+                                      "zbrišete.")
                            .arg(m_postgresDatabase, backOffice.join(QStringLiteral(", "))));
 }
 
@@ -154,7 +154,7 @@ void ToolTarget::finish()
     if (error) {
         QFile::remove(m_buildFile);
         throw AppError(
-            QStringLiteral("%1 cannot take the place of %2: %3")
+            QStringLiteral("%1 ne more zasesti mesta %2: %3")
                 .arg(m_buildFile, m_sqliteFile, QString::fromLocal8Bit(error.message().c_str())));
     }
 }
@@ -163,7 +163,7 @@ QString ToolTarget::description() const
 {
     if (!m_sqliteFile.isEmpty())
         return m_sqliteFile;
-    return QStringLiteral("PostgreSQL database ") + m_postgresDatabase;
+    return QStringLiteral("Baza PostgreSQL ") + m_postgresDatabase;
 }
 
 void ToolTarget::close()

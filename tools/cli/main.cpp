@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTextStream>
 
 namespace {
@@ -28,17 +29,17 @@ QString run(const ToolOptions &options)
     if (options.command == ToolOptions::Command::Demo) {
         DemoData::fill(target.database());
         count = bookingCount(target.database());
-        period = QStringLiteral("the last three months");
+        period = QStringLiteral("zadnji trije meseci");
     } else {
         BookingGenerator::fill(target.database(), options.bookings, options.from, options.to);
         count = options.bookings;
-        period = QStringLiteral("%1 to %2")
-                     .arg(options.from.toString(Qt::ISODate), options.to.toString(Qt::ISODate));
+        period = QStringLiteral("%1 – %2").arg(options.from.toString(Qt::ISODate),
+                                               options.to.toString(Qt::ISODate));
     }
     target.finish();
-    return QStringLiteral("%1: %2 bookings of %3, written in %4 s.")
+    return QStringLiteral("%1: knjižb %2, obdobje %3, zapisano v %4 s.")
         .arg(target.description(), QString::number(count), period,
-             QString::number(timer.elapsed() / 1000.0, 'f', 1));
+             QLocale(QLocale::Slovenian).toString(timer.elapsed() / 1000.0, 'f', 1));
 }
 
 } // namespace
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
         return 0;
     } catch (const UsageError &e) {
         err << "prenosgk-tools: " << e.text() << "\n"
-            << "Try prenosgk-tools --help." << Qt::endl;
+            << "Navodila: prenosgk-tools --help" << Qt::endl;
         return 2;
     } catch (const AppError &e) {
         err << "prenosgk-tools: " << e.text() << Qt::endl;
