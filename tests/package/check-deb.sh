@@ -21,7 +21,8 @@ fail() {
 }
 
 if [[ $(id -u) -ne 0 ]] && ! sudo -n true 2>/dev/null; then
-    fail "the package is installed on this machine, which needs root or sudo without a password"
+    fail "installing the package needs root, or sudo without a password: run the tests as root," \
+        "or leave this one out (./test.sh -E package_deb)"
 fi
 for place in /etc/prenosgk /var/lib/prenosgk; do
     if [[ -e $place ]]; then
