@@ -18,10 +18,8 @@ mkdir -p "$source"
 tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$source"
 cp -r dist/debian "$source/debian"
 
-# The maintainer is whoever builds for the bank, named as Debian's tools name
-# them; the default address is a placeholder of the reserved domain.
-maintainer="${DEBFULLNAME:-prenosgk developers} <${DEBEMAIL:-prenosgk@bank.example}>"
-sed -i "s|@MAINTAINER@|$maintainer|" "$source/debian/control"
+# The changelog's entry is the maintainer's, as debian/control names them.
+maintainer=$(sed -n 's/^Maintainer: //p' dist/debian/control)
 
 # The changelog carries the version; its date is the last commit's, so that
 # building the same tree twice gives the same package.

@@ -78,7 +78,11 @@ QString create(QFile &file, Creation how)
 
 QString restrict(QFileDevice &file, Readers readers)
 {
-    const mode_t mode = readers == Readers::Group ? ownerOnly | S_IRGRP | S_IWGRP : ownerOnly;
+    mode_t mode = ownerOnly;
+    if (readers == Readers::Group)
+        mode |= S_IRGRP | S_IWGRP;
+    else if (readers == Readers::GroupReads)
+        mode |= S_IRGRP;
     if (::fchmod(file.handle(), mode) != 0)
         return qt_error_string(errno);
     return QString();

@@ -29,8 +29,9 @@ QString create(QFile &file, Creation how = Creation::Replace);
 // directory of their group (see ProgramPlaces).
 enum class Readers
 {
-    Owner, // 0600
-    Group, // 0660
+    Owner,      // 0600
+    Group,      // 0660
+    GroupReads, // 0640: the group reads what its owner alone may change
 };
 
 // Gives an open file, such as a QSaveFile's temporary file, the permissions of its

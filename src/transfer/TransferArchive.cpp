@@ -3,14 +3,19 @@
 #include "base/AppError.h"
 #include "base/PrivateFile.h"
 #include "base/ProgramDirectory.h"
+#include "base/ProgramPlaces.h"
 #include "base/ProgramSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +61,28 @@ QString keptName(const QString &file, int number, const QDateTime &runStarted, b
     throw AppError(QStringLiteral("Ne morem shraniti datoteke v arhiv %1: %2").arg(path, reason));
 }
 
+// Installed, the accountants of the group prenosgk share the archive: each may read,
+// and so deliver, a copy another one kept, but only its owner may change it. In one
+// program directory the copies are their owner's alone.
+bool sharedWithTheGroup()
+{
+    return ProgramPlaces::installed();
+}
+
+// A new archive directory gets its mode from who writes in it, never from the
+// umask (a service's is 0077): installed, every member of the group adds copies,
+// which take the directory's group.
+void makeDirectory(const QString &directory)
+{
+    if (QFileInfo(directory).isDir())
+        return;
+    if (!QDir().mkpath(directory))
+        fail(directory, QStringLiteral("imenika ni mogoče ustvariti"));
+    const mode_t mode = sharedWithTheGroup() ? S_IRWXU | S_IRWXG | S_ISGID : S_IRWXU;
+    if (::chmod(QFile::encodeName(directory).constData(), mode) != 0)
+        fail(directory, qt_error_string(errno));
+}
+
 // A file of that name that did not exist before: a second run within the same
 // second gets "-2", "-3", ... added.
 void createNew(QFile &copy, const QString &directory, const QString &name)
@@ -65,9 +92,17 @@ void createNew(QFile &copy, const QString &directory, const QString &name)
                          (n == 1 ? name : name + QLatin1Char('-') + QString::number(n)));
         const QString reason = PrivateFile::create(copy, PrivateFile::Creation::New);
         if (reason.isEmpty())
-            return;
+            break;
         if (!copy.exists())
             fail(copy.fileName(), reason);
+    }
+    if (!sharedWithTheGroup())
+        return;
+    if (const QString reason = PrivateFile::restrict(copy, PrivateFile::Readers::GroupReads);
+        !reason.isEmpty()) {
+        copy.close();
+        copy.remove();
+        fail(copy.fileName(), reason);
     }
 }
 
@@ -78,8 +113,7 @@ namespace TransferArchive {
 Kept keep(const QString &file, int number, const QDateTime &runStarted, bool repeat)
 {
     const QString directory = ProgramSettings::archiveDirectory();
-    if (!QDir().mkpath(directory))
-        fail(directory, QStringLiteral("imenika ni mogoče ustvariti"));
+    makeDirectory(directory);
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
         fail(file, source.errorString());

@@ -9,7 +9,8 @@
 // that carries the transfer number, the run's time and the file's name:
 // "000012_20190203-143000_GLKNJIGA401.TXT" ("_ponovitev" after the time for a
 // repeat). The copy is readable and writable by its owner only, whatever the
-// umask; nothing ever removes it (pruning is the administrator's: see README).
+// umask; installed, the members of the group prenosgk may read it too. Nothing
+// ever removes it (pruning is the administrator's: see README).
 namespace TransferArchive {
 
 struct Kept
