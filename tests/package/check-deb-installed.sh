@@ -138,7 +138,7 @@ fi
 # Bojan delivers it: read and tried, still not delivered without delivery settings.
 status=0
 as $bojan prenosgk --deliver "$number" >"$work/deliver.out" 2>&1 || status=$?
-if [[ $status -ne 3 ]] || ! grep -q "^Prenos $number ni bil dostavljen" "$work/deliver.out"; then
+if [[ $status -ne 3 ]] || ! grep -q "^Prenos $number ni dostavljen. Najprej odpravite vzrok" "$work/deliver.out"; then
     fail "Bojan's delivery of transfer $number ended with $status, not 3 (still undelivered)"
     cat "$work/deliver.out"
 fi
