@@ -3,6 +3,7 @@
 #include "base/UserInterface.h"
 #include "batch/BatchSession.h"
 #include "batch/StopSignals.h"
+#include "delivery/DeliverySettings.h"
 #include "transfer/RunAccount.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferStart.h"
@@ -39,14 +40,15 @@ QString stoppedMessage()
 int run(TDM &dm, UserInterface &ui, const TransferScope &scope, const QString &trialDirectory)
 {
     ui.processPendingMessages();
+    const DeliverySettings delivery = deliverySettingsForRun();
     const QString fileName = trialDirectory.isEmpty()
-                                 ? TransferStart::outputFileName(scope.activity)
-                                 : TransferStart::trialFileName(scope.activity);
+                                 ? TransferStart::outputFileName(scope.activity, delivery)
+                                 : TransferStart::trialFileName(scope.activity, delivery);
     ui.showStatus(TransferStart::runningStatus());
     ui.showProgress(0);
     ui.processPendingMessages();
 
-    TransferRun run(dm, ui);
+    TransferRun run(dm, ui, delivery);
     TransferOutcome outcome;
     {
         StopSignals stopSignals;

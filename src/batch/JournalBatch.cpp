@@ -3,6 +3,7 @@
 #include "base/SessionValues.h"
 #include "batch/BatchSession.h"
 #include "db/DataModule.h"
+#include "delivery/DeliverySettings.h"
 #include "transfer/KeptTransfer.h"
 #include "transfer/TransferJournal.h"
 
@@ -12,7 +13,7 @@ namespace JournalBatch {
 
 int deliver(TDM &dm, UserInterface &ui, int number)
 {
-    switch (KeptTransfer::deliver(dm, ui, number)) {
+    switch (KeptTransfer::deliver(dm, ui, number, deliverySettingsForRun())) {
     case KeptTransfer::Outcome::Delivered:
         return BatchStatus::Done;
     case KeptTransfer::Outcome::NotDelivered:

@@ -4,6 +4,7 @@
 #include "base/SessionValues.h"
 #include "db/DataModule.h"
 #include "db/Login.h"
+#include "delivery/DeliverySettings.h"
 #include "gui/DirectoryDialog.h"
 #include "gui/FormFont.h"
 #include "gui/GridBinding.h"
@@ -140,7 +141,7 @@ void TForm1::startUp()
     repaint();
     m_ui->processPendingMessages();
     ReadOutputDirectory();
-    KeptTransfer::tellUndelivered(*m_program.DM, *m_ui);
+    KeptTransfer::tellUndelivered(*m_program.DM, *m_ui, deliverySettingsForRun());
 }
 
 // The login values: the workstation's defaults and the command line, and the
@@ -276,12 +277,13 @@ void TForm1::transfer(const QString &trialDirectory)
         return;
     QString captionName = sessionValues().OutputFileName;
     QString fileName;
+    const DeliverySettings delivery = deliverySettingsForRun();
     if (trial) {
-        fileName = TransferStart::trialFileName(activity);
+        fileName = TransferStart::trialFileName(activity, delivery);
     } else {
         captionName =
             TransferStart::rememberExport(m_remembered, sessionValues().OutputDirectory, activity);
-        fileName = TransferStart::outputFileName(activity);
+        fileName = TransferStart::outputFileName(activity, delivery);
     }
 
     m_ui->showStatus(TransferStart::runningStatus());
@@ -290,7 +292,7 @@ void TForm1::transfer(const QString &trialDirectory)
     showCaption();
     m_ui->processPendingMessages();
 
-    TransferRun run(*m_program.DM, *m_ui);
+    TransferRun run(*m_program.DM, *m_ui, delivery);
     bool listed = false;
     if (!trial)
         run.setListing([&listed, alias = sessionValues().DatabaseAlias](
@@ -325,7 +327,9 @@ void TForm1::DostavaPrenosa1Click()
                              1, 1, std::numeric_limits<int>::max(), 1, &chosen);
     if (!chosen)
         return;
-    guarded(*m_ui, [&] { KeptTransfer::deliver(*m_program.DM, *m_ui, number); });
+    guarded(*m_ui, [&] {
+        KeptTransfer::deliver(*m_program.DM, *m_ui, number, deliverySettingsForRun());
+    });
 }
 
 // The grid shows the data module's listing; the data module exists only once the

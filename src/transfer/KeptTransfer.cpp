@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/ProgramDirectory.h"
 #include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
@@ -15,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -58,23 +56,9 @@ void checkKeptFile(const Entry &entry)
                            .arg(QString::number(entry.number), entry.kept));
 }
 
-// The kept file under the name the run gave it, in a directory of its own, since
-// the delivery names the target after the local file and removes it once copied.
-QString copyUnderOriginalName(const Entry &entry, const QTemporaryDir &directory)
+// Where the settings deliver the transfer's file.
+QString currentTarget(const Entry &entry, const DeliverySettings &settings)
 {
-    const QString copy = directory.filePath(FileNamePart(entry.file));
-    if (!directory.isValid() || !QFile::copy(entry.kept, copy))
-        throw AppError(QStringLiteral("Ne morem pripraviti shranjene datoteke prenosa %1 za "
-                                      "dostavo: %2")
-                           .arg(QString::number(entry.number), copy));
-    return copy;
-}
-
-// Where the current settings deliver the transfer's file.
-QString currentTarget(const Entry &entry)
-{
-    DeliverySettings &settings = deliverySettings();
-    settings.Beri();
     return TargetPath(entry.file, settings.directory, settings.computer);
 }
 
@@ -85,11 +69,12 @@ bool deliveryUnrecorded(const Entry &entry)
 
 // The target that already holds the kept bytes: where a delivery whose end was
 // never recorded went, or where one would go now. Empty when neither does.
-QString targetHoldingKeptBytes(const Entry &entry, const QString &target)
+QString targetHoldingKeptBytes(const Entry &entry, const QString &target,
+                               const DeliverySettings &settings)
 {
     const qint64 size = QFileInfo(entry.kept).size();
     for (const QString &candidate : {deliveryUnrecorded(entry) ? entry.target : QString(), target})
-        if (!candidate.isEmpty() && targetHolds(candidate, size, entry.sha256))
+        if (!candidate.isEmpty() && targetHolds(candidate, size, entry.sha256, settings))
             return candidate;
     return QString();
 }
@@ -120,7 +105,7 @@ QString overtakenMessage(const Entry &entry, const Entry &later)
 
 namespace KeptTransfer {
 
-Outcome deliver(TDM &dm, UserInterface &ui, int number)
+Outcome deliver(TDM &dm, UserInterface &ui, int number, const DeliverySettings &settings)
 {
     const QString alias = sessionValues().DatabaseAlias;
     QString refusal;
@@ -137,8 +122,9 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
     }
     checkKeptFile(*entry);
 
-    const QString target = currentTarget(*entry);
-    if (const QString holding = targetHoldingKeptBytes(*entry, target); !holding.isEmpty()) {
+    const QString target = currentTarget(*entry, settings);
+    if (const QString holding = targetHoldingKeptBytes(*entry, target, settings);
+        !holding.isEmpty()) {
         TransferJournal::recordSettled(dm.Q2, entry->id, Clock::now(), holding, 0);
         ui.showMessage(QStringLiteral("Prenos %1 je že na cilju %2; dnevnik prenosov je "
                                       "dopolnjen, ničesar ni bilo poslano.")
@@ -150,9 +136,9 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
         return Outcome::Overtaken;
     }
 
-    const QTemporaryDir directory;
-    const RecordedDelivery recorded = deliverAndRecord(
-        alias, {entry->id, number, 0, copyUnderOriginalName(*entry, directory)}, ui);
+    // The kept file stays in the archive whatever becomes of the delivery.
+    const RecordedDelivery recorded =
+        deliverAndRecord(alias, {entry->id, number, 0, entry->kept, entry->file}, settings, ui);
     if (!recorded.delivery.delivered) {
         ui.showMessage(TransferJournal::undeliveredNotice(number, entry->kept));
         return Outcome::NotDelivered;
@@ -166,7 +152,7 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
     return Outcome::Delivered;
 }
 
-void tellUndelivered(TDM &dm, UserInterface &ui)
+void tellUndelivered(TDM &dm, UserInterface &ui, const DeliverySettings &settings)
 {
     const QString alias = sessionValues().DatabaseAlias;
     dm.Q2.setDatabaseName(alias);
@@ -175,7 +161,7 @@ void tellUndelivered(TDM &dm, UserInterface &ui)
             ui.showMessage(TransferJournal::undeliveredNotice(entry.number, entry.kept));
             continue;
         }
-        if (targetHolds(entry.target, QFileInfo(entry.kept).size(), entry.sha256)) {
+        if (targetHolds(entry.target, QFileInfo(entry.kept).size(), entry.sha256, settings)) {
             dm.Q2.setDatabaseName(alias);
             TransferJournal::recordSettled(dm.Q2, entry.id, Clock::now(), entry.target, 0);
             continue;

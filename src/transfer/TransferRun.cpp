@@ -151,8 +151,10 @@ class Export
 {
 public:
     Export(TDM &dm, UserInterface &ui, const TransferRun::Listing &listing,
-           const TransferScope &scope, const OutputFiles::RunFiles &files, bool trial)
-        : m_dm(dm), m_ui(ui), m_listing(listing), m_scope(scope), m_fileName(files.output),
+           const DeliverySettings &delivery, const TransferScope &scope,
+           const OutputFiles::RunFiles &files, bool trial)
+        : m_dm(dm), m_ui(ui), m_listing(listing), m_delivery(delivery), m_scope(scope),
+          m_fileName(files.output),
           m_files(files), m_newTransfer(scope.repeatNumber == 0), m_trial(trial),
           m_started(Clock::now()), m_outcome(startingOutcome(scope, files, trial))
     {}
@@ -276,7 +278,7 @@ private:
 
     // Earlier new transfers that never reached the general ledger: whoever runs
     // next hears of them, until they are delivered.
-    void tellUndelivered() { KeptTransfer::tellUndelivered(m_dm, m_ui); }
+    void tellUndelivered() { KeptTransfer::tellUndelivered(m_dm, m_ui, m_delivery); }
 
     // A trial writes into a directory the user names, makes none and replaces no
     // file of a run there.
@@ -494,13 +496,19 @@ private:
     {
         if (m_trial || (!m_outcome.stamped && m_newTransfer))
             return;
-        const RecordedDelivery recorded = deliverAndRecord(
-            sessionValues().DatabaseAlias,
-            {m_journalId, m_outcome.transferNumber, m_scope.repeatNumber, m_fileName}, m_ui);
+        const RecordedDelivery recorded =
+            deliverAndRecord(sessionValues().DatabaseAlias,
+                             {m_journalId, m_outcome.transferNumber, m_scope.repeatNumber,
+                              m_fileName, m_fileName},
+                             m_delivery, m_ui);
         m_outcome.delivered = recorded.delivery.delivered;
         m_outcome.deliveryRecorded = recorded.recorded;
         m_outcome.replacedTransfer = recorded.delivery.replaced;
-        if (!deliverySettings().computer.trimmed().isEmpty())
+        // The file went whole to the general ledger: no copy of it stays on the
+        // workstation, but the archive's.
+        if (m_outcome.delivered)
+            QFile::remove(m_fileName);
+        if (!m_delivery.computer.trimmed().isEmpty())
             m_outcome.deliveryTarget = recorded.delivery.target;
     }
 
@@ -526,6 +534,7 @@ private:
     TDM &m_dm;
     UserInterface &m_ui;
     const TransferRun::Listing &m_listing;
+    const DeliverySettings &m_delivery;
     const TransferScope m_scope;
     const QString m_fileName;
     const OutputFiles::RunFiles m_files; // the file's name and those of the run's other files
@@ -553,13 +562,15 @@ private:
 
 TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fileName)
 {
-    return Export(m_dm, m_ui, m_listing, scope, OutputFiles::runFiles(fileName), false).run();
+    return Export(m_dm, m_ui, m_listing, m_delivery, scope, OutputFiles::runFiles(fileName), false)
+        .run();
 }
 
 TransferOutcome TransferRun::trial(const TransferScope &scope, const QString &fileName,
                                    const QString &directory)
 {
-    return Export(m_dm, m_ui, m_listing, scope, OutputFiles::trialFiles(fileName, directory), true)
+    return Export(m_dm, m_ui, m_listing, m_delivery, scope,
+                  OutputFiles::trialFiles(fileName, directory), true)
         .run();
 }
 
@@ -574,7 +585,7 @@ TransferOutcome TransferRun::run(const TransferScope &scope, const QString &file
     {
         std::optional<Export> exportRun;
         try {
-            exportRun.emplace(m_dm, m_ui, m_listing, scope, files, trial);
+            exportRun.emplace(m_dm, m_ui, m_listing, m_delivery, scope, files, trial);
             return exportRun->run();
         } catch (const AppError &thrown) {
             error = thrown.text();

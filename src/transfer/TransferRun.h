@@ -1,5 +1,6 @@
 #pragma once
 
+#include "delivery/DeliverySettings.h"
 #include "transfer/BookingSelection.h"
 #include "transfer/ErrorList.h"
 #include "transfer/TransferSummary.h"
@@ -32,7 +33,7 @@ struct TransferOutcome
     qint64 lines = 0;             // data lines written
     int transferNumber = 0;       // the number the file's lines carry; 0 before it was taken
     QString file;                 // the output file's full path
-    bool fileComplete = false;    // the file holds all its lines (a delivery removes it since)
+    bool fileComplete = false;    // the file holds all its lines (removed since, once delivered)
     QString errorList;            // the error list's full path, once the run has written it
     QString deliveryTarget;       // where the delivery was to put the file; empty when it
                                   // was not tried or the settings name no computer
@@ -75,7 +76,10 @@ struct TransferOutcome
 class TransferRun
 {
 public:
-    TransferRun(TDM &dm, UserInterface &ui) : m_dm(dm), m_ui(ui) {}
+    // The run delivers with the settings it is given, read once at its start.
+    TransferRun(TDM &dm, UserInterface &ui, DeliverySettings delivery)
+        : m_dm(dm), m_ui(ui), m_delivery(std::move(delivery))
+    {}
 
     // What opens the listing the grid shows after the run; without one (the batch
     // mode has no grid) the run leaves no listing behind.
@@ -102,5 +106,6 @@ public:
 private:
     TDM &m_dm;
     UserInterface &m_ui;
+    const DeliverySettings m_delivery;
     Listing m_listing;
 };

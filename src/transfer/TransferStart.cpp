@@ -17,17 +17,15 @@ QString rememberExport(RememberedExport &remembered, const QString &outputDirect
     return FileNamePart(remembered.path).toLower();
 }
 
-QString outputFileName(Activity activity)
+QString outputFileName(Activity activity, const DeliverySettings &settings)
 {
-    const QString name = trialFileName(activity);
+    const QString name = trialFileName(activity, settings);
     sessionValues().OutputDirectory = QStringLiteral("C:\\");
     return name;
 }
 
-QString trialFileName(Activity activity)
+QString trialFileName(Activity activity, const DeliverySettings &settings)
 {
-    DeliverySettings &settings = deliverySettings();
-    settings.Beri();
     SessionValues &s = sessionValues();
     s.TargetFileName = OutputFiles::targetFileName(settings.fileName, activity);
     s.ActivitySuffix = OutputFiles::activitySuffix(activity);

@@ -169,7 +169,7 @@ void tst_DeliveryRecord::connectionLostWhileTheDeliveryIsRecorded()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).run(ownPortfolio, file);
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(outcome.delivered);
     QVERIFY(outcome.deliveryRecorded);
@@ -208,7 +208,7 @@ void tst_DeliveryRecord::sqliteReaderWhileTheDeliveryIsRecorded()
         }
     };
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).run(ownPortfolio, file);
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(released);
     QVERIFY(outcome.delivered);
@@ -235,7 +235,7 @@ void tst_DeliveryRecord::deliveredButNotRecordedIsSettledLater()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).run(ownPortfolio, file);
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(outcome.delivered);
     QVERIFY(!outcome.deliveryRecorded);
@@ -251,7 +251,7 @@ void tst_DeliveryRecord::deliveredButNotRecordedIsSettledLater()
     db.reconnect();
     QCOMPARE(deliveryOfFirst(db), u"not delivered "_s + outcome.deliveryTarget);
     RecordingUi next;
-    KeptTransfer::tellUndelivered(dm, next);
+    KeptTransfer::tellUndelivered(dm, next, deliverySettingsForRun());
     QCOMPARE(next.messages, QStringList());
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
 }
@@ -274,7 +274,7 @@ void tst_DeliveryRecord::targetLongerThanTheJournalHoldsIsNotSent()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).run(ownPortfolio, file);
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(outcome.stamped);
     QVERIFY(!outcome.delivered);
@@ -284,7 +284,7 @@ void tst_DeliveryRecord::targetLongerThanTheJournalHoldsIsNotSent()
     QVERIFY(ui.messages.contains(why));
     // It waits, as any undelivered transfer does, for --deliver.
     RecordingUi next;
-    KeptTransfer::tellUndelivered(dm, next);
+    KeptTransfer::tellUndelivered(dm, next, deliverySettingsForRun());
     QCOMPARE(next.messages, QStringList{TransferJournal::undeliveredNotice(1, outcome.keptFile)});
 }
 
@@ -302,7 +302,7 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     shareSettings(samba, directory).Shrani();
     TDM dm;
     RecordingUi ui;
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).run(ownPortfolio, file);
     QVERIFY2(outcome.delivered, qPrintable(ui.messages.join(u'\n')));
     const QString target = samba.sharePath(directory, file);
     const ino_t delivered = inodeOf(target);
@@ -312,14 +312,14 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     // The notice after login and before a run finds the file there.
     db.exec(endLost);
     RecordingUi notices;
-    KeptTransfer::tellUndelivered(dm, notices);
+    KeptTransfer::tellUndelivered(dm, notices, deliverySettingsForRun());
     QCOMPARE(notices.messages, QStringList());
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
 
     // --deliver finds it there too, and sends nothing.
     db.exec(endLost);
     RecordingUi deliver;
-    QCOMPARE(KeptTransfer::deliver(dm, deliver, 1), KeptTransfer::Outcome::Delivered);
+    QCOMPARE(KeptTransfer::deliver(dm, deliver, 1, deliverySettingsForRun()), KeptTransfer::Outcome::Delivered);
     QCOMPARE(deliver.messages,
              QStringList{u"Prenos 1 je že na cilju %1; dnevnik prenosov je dopolnjen, ničesar "
                          "ni bilo poslano."_s.arg(outcome.deliveryTarget)});
@@ -331,7 +331,7 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     db.exec(endLost);
     writeFile(target, "druga datoteka\r\n");
     RecordingUi changed;
-    KeptTransfer::tellUndelivered(dm, changed);
+    KeptTransfer::tellUndelivered(dm, changed, deliverySettingsForRun());
     QCOMPARE(changed.messages, QStringList{TransferJournal::unrecordedNotice(
                                    1, outcome.deliveryTarget, outcome.keptFile)});
     QCOMPARE(deliveryOfFirst(db), u"not delivered "_s + outcome.deliveryTarget);

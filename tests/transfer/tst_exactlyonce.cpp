@@ -157,7 +157,7 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
     TDM dm;
     RecordingUi ui;
     // Without delivery settings the run's delivery fails: its file is kept.
-    const TransferOutcome outcome = TransferRun(dm, ui).Zapis(january, u"GL401.TXT"_s);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).Zapis(january, u"GL401.TXT"_s);
     QVERIFY(outcome.stamped);
     QFile kept(outcome.keptFile);
     QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -168,7 +168,7 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
 
     QString refusal;
     try {
-        KeptTransfer::deliver(dm, ui, 1);
+        KeptTransfer::deliver(dm, ui, 1, deliverySettingsForRun());
     } catch (const AppError &error) {
         refusal = error.text();
     }
@@ -205,7 +205,7 @@ void tst_ExactlyOnce::runThatLostItsLockStampsNothing()
         ended = true;
     };
 
-    const TransferOutcome outcome = TransferRun(dm, ui).Zapis(january, u"GL401.TXT"_s);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).Zapis(january, u"GL401.TXT"_s);
     QVERIFY(ended);
     QVERIFY(!outcome.stamped && !outcome.delivered);
     QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
@@ -231,7 +231,7 @@ void tst_ExactlyOnce::fileThatCannotBeKeptIsNeitherStampedNorDelivered()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).Zapis(january, u"GL401.TXT"_s);
+    const TransferOutcome outcome = TransferRun(dm, ui, deliverySettingsForRun()).Zapis(january, u"GL401.TXT"_s);
     QCOMPARE(outcome.end, TransferOutcome::End::FileNotWritable);
     QVERIFY(!outcome.stamped && !outcome.delivered);
     QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);

@@ -119,7 +119,7 @@ QString registry(const TestDatabase &db)
 
 TransferOutcome run(TDM &dm, RecordingUi &ui, Activity activity, int repeat = 0)
 {
-    TransferRun transfer(dm, ui);
+    TransferRun transfer(dm, ui, deliverySettingsForRun());
     transfer.setListing([](TDM &listed, const TransferScope &scope) {
         PostRunListing::open(listed, QStringLiteral("LB"), scope);
     });
@@ -595,7 +595,7 @@ void tst_TransferRun::numberBeyondTheColumnsStopsTheRun()
     TDM dm;
     RecordingUi ui;
 
-    TransferRun transfer(dm, ui);
+    TransferRun transfer(dm, ui, deliverySettingsForRun());
     const TransferOutcome outcome = transfer.run({from, to, Activity::OwnPortfolio, 0}, file);
     QCOMPARE(outcome.end, TransferOutcome::End::Failed);
     QCOMPARE(ui.messages.size(), 1);
@@ -639,7 +639,7 @@ void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile()
     TDM dm;
     RecordingUi ui;
 
-    TransferRun transfer(dm, ui);
+    TransferRun transfer(dm, ui, deliverySettingsForRun());
     transfer.setListing([](TDM &listed, const TransferScope &scope) {
         PostRunListing::open(listed, QStringLiteral("LB"), scope);
     });
@@ -946,7 +946,7 @@ void tst_TransferRun::trialWritesWhatTheRunWouldAndNothingElse()
     const QString inTrialDir = trialDir.path() + QLatin1Char('/');
     ui.messages.clear();
 
-    TransferRun transfer(dm, ui);
+    TransferRun transfer(dm, ui, deliverySettingsForRun());
     const TransferScope scope{from, to, Activity(activity), repeat};
     const TransferOutcome trial = transfer.trial(scope, file, trialDir.path());
     QCOMPARE(trial.end, TransferOutcome::End::Completed);
@@ -996,7 +996,7 @@ void tst_TransferRun::trialLocksNothingARunWrites()
     QTemporaryDir trialDir;
 
     const TransferOutcome trial =
-        TransferRun(dm, ui).trial({from, to, Activity::OwnPortfolio, 0}, file, trialDir.path());
+        TransferRun(dm, ui, deliverySettingsForRun()).trial({from, to, Activity::OwnPortfolio, 0}, file, trialDir.path());
     QVERIFY(stamped);
     QCOMPARE(trial.lines, 2);
     QCOMPARE(bookingStamps(db), QStringLiteral("1:7 2:7 3:7 4:- 5:- 6:- 9:-"));
@@ -1122,7 +1122,7 @@ void tst_TransferRun::accountSaysWhatTheRunDid()
     RecordingUi ui;
 
     const TransferOutcome outcome =
-        TransferRun(dm, ui).run({from, to, Activity::OwnPortfolio}, file);
+        TransferRun(dm, ui, deliverySettingsForRun()).run({from, to, Activity::OwnPortfolio}, file);
     RunAccount::show(ui, outcome);
     QCOMPARE(ui.accounts.size(), 1);
     const QStringList account = ui.accounts.first();
