@@ -1,9 +1,9 @@
 #include "batch/BatchTransfer.h"
 
+#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "batch/BatchSession.h"
 #include "batch/StopSignals.h"
-#include "delivery/DeliverySettings.h"
 #include "transfer/RunAccount.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferStart.h"
@@ -37,22 +37,24 @@ QString stoppedMessage()
                           "knjižbe niso bile označene.");
 }
 
-int run(TDM &dm, UserInterface &ui, const TransferScope &scope, const QString &trialDirectory)
+int run(TDM &dm, UserInterface &ui, StopToken &stop, const TransferScope &scope,
+        const QString &trialDirectory)
 {
     ui.processPendingMessages();
-    const DeliverySettings delivery = deliverySettingsForRun();
-    const QString fileName = trialDirectory.isEmpty()
-                                 ? TransferStart::outputFileName(scope.activity, delivery)
-                                 : TransferStart::trialFileName(scope.activity, delivery);
+    SessionValues &session = sessionValues();
+    const TransferRequest request =
+        TransferStart::request({session.DatabaseAlias, session.DatabaseUser, session.DataPath},
+                               scope, trialDirectory, stop);
+    if (!request.trial())
+        session.OutputDirectory = TransferStart::outputDirectoryAfterRun();
     ui.showStatus(TransferStart::runningStatus());
     ui.showProgress(0);
     ui.processPendingMessages();
 
-    TransferRun run(dm, ui, delivery);
     TransferOutcome outcome;
     {
         StopSignals stopSignals;
-        outcome = run.run(scope, fileName, trialDirectory);
+        outcome = TransferRun(dm, ui).run(request);
     }
     ui.hideProgress();
     if (outcome.end == End::Cancelled)

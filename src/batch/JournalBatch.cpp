@@ -6,6 +6,7 @@
 #include "delivery/DeliverySettings.h"
 #include "transfer/KeptTransfer.h"
 #include "transfer/TransferJournal.h"
+#include "transfer/TransferRequest.h"
 
 #include <QIODevice>
 
@@ -13,7 +14,10 @@ namespace JournalBatch {
 
 int deliver(TDM &dm, UserInterface &ui, int number)
 {
-    switch (KeptTransfer::deliver(dm, ui, number, deliverySettingsForRun())) {
+    const SessionValues &session = sessionValues();
+    switch (KeptTransfer::deliver(dm, ui,
+                                  {session.DatabaseAlias, session.DatabaseUser, session.DataPath},
+                                  number, deliverySettingsForRun())) {
     case KeptTransfer::Outcome::Delivered:
         return BatchStatus::Done;
     case KeptTransfer::Outcome::NotDelivered:

@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
 #include "delivery/DeliverySettings.h"
@@ -11,6 +10,7 @@
 #include "transfer/TransferArchive.h"
 #include "transfer/TransferDelivery.h"
 #include "transfer/TransferJournal.h"
+#include "transfer/TransferRequest.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,11 +105,12 @@ QString overtakenMessage(const Entry &entry, const Entry &later)
 
 namespace KeptTransfer {
 
-Outcome deliver(TDM &dm, UserInterface &ui, int number, const DeliverySettings &settings)
+Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int number,
+                const DeliverySettings &settings)
 {
-    const QString alias = sessionValues().DatabaseAlias;
+    const QString &alias = context.alias;
     QString refusal;
-    const std::unique_ptr<RunLock> lock = RunLock::take(alias, &refusal);
+    const std::unique_ptr<RunLock> lock = RunLock::take(alias, context.user, &refusal);
     if (!lock) {
         ui.showMessage(refusal);
         return Outcome::OtherRun;
@@ -152,9 +153,9 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number, const DeliverySettings &
     return Outcome::Delivered;
 }
 
-void tellUndelivered(TDM &dm, UserInterface &ui, const DeliverySettings &settings)
+void tellUndelivered(TDM &dm, UserInterface &ui, const QString &alias,
+                     const DeliverySettings &settings)
 {
-    const QString alias = sessionValues().DatabaseAlias;
     dm.Q2.setDatabaseName(alias);
     for (const Entry &entry : TransferJournal::undelivered(dm.Q2)) {
         if (!deliveryUnrecorded(entry)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 struct DeliverySettings;
+struct RunContext;
+class QString;
 class TDM;
 class UserInterface;
 
@@ -25,16 +27,19 @@ enum class Outcome
 // delivery in the journal (deliverAndRecord). Bytes the target already holds are
 // not sent again: the journal is completed (Delivered). A later run delivered to
 // the same target since refuses the delivery, which would replace that run's file
-// (Overtaken). Every outcome is told to the user. Throws AppError when the kept
+// (Overtaken). The lock and the journal are the context's database's, the lock
+// held in its user's name. Every outcome is told to the user. Throws AppError when the kept
 // file is missing or no longer holds the bytes the journal recorded, and on
 // database errors.
-Outcome deliver(TDM &dm, UserInterface &ui, int number, const DeliverySettings &settings);
+Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int number,
+                const DeliverySettings &settings);
 
 // Tells the user of every new transfer that was never delivered, one message each.
 // One whose delivery started and whose end was never recorded is looked for at
 // its target: where the target holds its kept bytes, the journal is completed
 // and nothing is told; otherwise the notice says that its delivery started. The
-// target is read with the settings' credentials.
-void tellUndelivered(TDM &dm, UserInterface &ui, const DeliverySettings &settings);
+// journal is the alias's database's, the target read with the settings' credentials.
+void tellUndelivered(TDM &dm, UserInterface &ui, const QString &alias,
+                     const DeliverySettings &settings);
 
 } // namespace KeptTransfer

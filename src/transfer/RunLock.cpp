@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/SessionValues.h"
 #include "db/Connection.h"
 
 #include <QFile>
@@ -22,9 +21,9 @@ namespace {
 
 const QString momentFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-RunLock::Holder thisRun()
+RunLock::Holder thisRun(const QString &user)
 {
-    return {sessionValues().DatabaseUser, RunLock::workstation(), Clock::now()};
+    return {user, RunLock::workstation(), Clock::now()};
 }
 
 // The kernel's lock on a file beside the SQLite database, held by an open file
@@ -44,7 +43,8 @@ public:
 
     bool held() override { return true; }
 
-    static std::unique_ptr<RunLock> take(const QString &databaseFile, QString *refusal)
+    static std::unique_ptr<RunLock> take(const QString &databaseFile, const QString &user,
+                                         QString *refusal)
     {
         // Named after the database file itself, so that an alias reaching it
         // through a link takes the same lock.
@@ -68,7 +68,7 @@ public:
             ::close(fd);
             return nullptr;
         }
-        writeHolder(fd, thisRun());
+        writeHolder(fd, thisRun(user));
         return std::make_unique<FileRunLock>(fd);
     }
 
@@ -213,15 +213,16 @@ public:
         return again.exec(lockStatement) && again.next();
     }
 
-    static std::unique_ptr<RunLock> take(const QString &alias, QString *refusal)
+    static std::unique_ptr<RunLock> take(const QString &alias, const QString &user,
+                                         QString *refusal)
     {
         try {
-            return tryTake(alias, refusal);
+            return tryTake(alias, user, refusal);
         } catch (const AppError &) {
             // The session kept from an earlier run may have been ended by the server
             // meanwhile: once more on a new one.
             Connection::closeOwnSession(alias, purpose);
-            return tryTake(alias, refusal);
+            return tryTake(alias, user, refusal);
         }
     }
 
@@ -230,7 +231,8 @@ private:
     static inline const QString lockStatement =
         QStringLiteral("SELECT ZAKLEP FROM PRENOSGKZAKLEP WHERE ZAKLEP=1 FOR UPDATE NOWAIT");
 
-    static std::unique_ptr<RunLock> tryTake(const QString &alias, QString *refusal)
+    static std::unique_ptr<RunLock> tryTake(const QString &alias, const QString &user,
+                                            QString *refusal)
     {
         QSqlDatabase db = Connection::ownSession(alias, purpose);
         prepareTable(db);
@@ -238,7 +240,7 @@ private:
             throw AppError(db.lastError().text());
         QSqlQuery lock(db);
         if (lock.exec(lockStatement) && lock.next()) {
-            auto taken = std::make_unique<TableRunLock>(alias, thisRun());
+            auto taken = std::make_unique<TableRunLock>(alias, thisRun(user));
             taken->describe();
             return taken;
         }
@@ -365,7 +367,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<RunLock> RunLock::take(const QString &alias, QString *refusal)
+std::unique_ptr<RunLock> RunLock::take(const QString &alias, const QString &user, QString *refusal)
 {
     const QString key = alias.toUpper();
     if (heldHere().contains(key)) {
@@ -374,8 +376,8 @@ std::unique_ptr<RunLock> RunLock::take(const QString &alias, QString *refusal)
     }
     const QString databaseFile = Connection::sqliteFile(alias);
     std::unique_ptr<RunLock> lock = databaseFile.isEmpty()
-                                        ? TableRunLock::take(alias, refusal)
-                                        : FileRunLock::take(databaseFile, refusal);
+                                        ? TableRunLock::take(alias, user, refusal)
+                                        : FileRunLock::take(databaseFile, user, refusal);
     if (!lock)
         return nullptr;
     return std::make_unique<HeldHere>(std::move(lock), key);

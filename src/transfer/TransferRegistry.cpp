@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/SessionValues.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
@@ -63,11 +62,10 @@ void createTable(Query &q2)
 
 namespace TransferRegistry {
 
-int StevilkaPrenosNov(TDM &dm)
+int StevilkaPrenosNov(TDM &dm, const QString &alias)
 {
     Query &q2 = dm.Q2;
-    q2.setStatement(sessionValues().DatabaseAlias,
-                    QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "));
+    q2.setStatement(alias, QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "));
     try {
         q2.open();
         // An empty table gives one row with an empty maximum, which reads as 0.
@@ -90,9 +88,9 @@ int StevilkaPrenosNov(TDM &dm)
     }
 }
 
-void ShraniZgodovino(TDM &dm, int number, const QDate &from, const QDate &to)
+void ShraniZgodovino(TDM &dm, const QString &alias, int number, const QDate &from, const QDate &to)
 {
-    dm.Q2.setDatabaseName(sessionValues().DatabaseAlias);
+    dm.Q2.setDatabaseName(alias);
     ShraniZgodovino(dm.Q2, number, from, to);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "delivery/DeliverySettings.h"
 #include "transfer/BookingSelection.h"
 #include "transfer/ErrorList.h"
+#include "transfer/TransferRequest.h"
 #include "transfer/TransferSummary.h"
 
 #include <QString>
@@ -22,7 +22,7 @@ struct TransferOutcome
         FileNotWritable, // a file of the run could not be made; its message was shown
         CheckTable,      // a code table could not be opened; its message was shown
         Cancelled,       // the user ended the program during the run
-        Failed,          // an error ended the run (TransferRun::run() showed it)
+        Failed,          // an error ended the run (TransferRun::run showed it)
         Completed,       // the file was written and handed to the delivery
     };
 
@@ -69,43 +69,31 @@ struct TransferOutcome
 // source holds the run's listing.
 //
 // The user is reached through the interface: status, progress, messages, and the
-// points where pending window messages run; sessionValues().Closing set at one of them
-// stops the run. Errors the run cannot handle itself (a failing selection or
+// points where pending window messages run; the request's stop token set at one of
+// them stops the run. An error the run cannot handle itself (a failing selection or
 // look-up, a delivery that cannot read the workstation's name, a refused transfer
-// number) are thrown on after their messages.
+// number) is shown after its messages, as the default error display would show it,
+// once the run has let go of the database, and ends the run as Failed with what was
+// done by then.
 class TransferRun
 {
 public:
-    // The run delivers with the settings it is given, read once at its start.
-    TransferRun(TDM &dm, UserInterface &ui, DeliverySettings delivery)
-        : m_dm(dm), m_ui(ui), m_delivery(std::move(delivery))
-    {}
+    TransferRun(TDM &dm, UserInterface &ui) : m_dm(dm), m_ui(ui) {}
 
     // What opens the listing the grid shows after the run; without one (the batch
     // mode has no grid) the run leaves no listing behind.
     using Listing = std::function<void(TDM &dm, const TransferScope &scope)>;
     void setListing(Listing listing) { m_listing = std::move(listing); }
 
-    TransferOutcome Zapis(const TransferScope &scope, const QString &fileName);
-
-    // What Zapis with the scope would write at this moment, written into the
-    // directory under the usual names (OutputFiles::trialFiles), and nothing else:
-    // the number a run would take now is read, not taken; nothing is stamped,
-    // recorded, kept as ".OLD" or delivered. The directory must exist; the user is
-    // told when it does not. Errors are thrown on as Zapis throws them.
-    TransferOutcome trial(const TransferScope &scope, const QString &fileName,
-                          const QString &directory);
-
-    // Zapis, or the trial into a directory when one is given, for the window and
-    // the batch mode: an error the run lets pass is shown, as the default error
-    // display would show it, once the run has let go of the database, and it ends
-    // the run as Failed with what was done by then.
-    TransferOutcome run(const TransferScope &scope, const QString &fileName,
-                        const QString &trialDirectory = QString());
+    // The one way into a run, for the window, the batch mode and the tests: the
+    // export (Zapis) into the request's file, or a trial into its directory
+    // (OutputFiles::trialFiles), which reads the number a run would take now without
+    // taking it and stamps, records, keeps as ".OLD" and delivers nothing; the
+    // directory must exist, the user is told when it does not.
+    TransferOutcome run(const TransferRequest &request);
 
 private:
     TDM &m_dm;
     UserInterface &m_ui;
-    const DeliverySettings m_delivery;
     Listing m_listing;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "base/Activity.h"
+#include "transfer/TransferRequest.h"
 
 #include <QString>
-
-struct DeliverySettings;
 
 // What the main window remembers of its exports for the whole session: a directory
 // and a path that name the file in the window's caption. The file a run writes
@@ -15,8 +14,8 @@ struct RememberedExport
     QString path;
 };
 
-// The start of a transfer run: the output file's name from the run's delivery
-// settings and the activity, and the session values the run sets on its way.
+// The start of a transfer run: its request, with the output file's name from the
+// run's delivery settings and the activity.
 namespace TransferStart {
 
 // Remembers the activity's default export path while no directory is remembered,
@@ -24,14 +23,19 @@ namespace TransferStart {
 QString rememberExport(RememberedExport &remembered, const QString &outputDirectory,
                        Activity activity);
 
-// Works out the run's output file name from the settings' file name. Sets
-// TargetFileName, ActivitySuffix and OutputDirectory ("C:\", what the settings file
-// then keeps) in the session.
+// The run's output file name: the settings' file name (the activity's default when
+// blank) with the activity's number before its extension.
 QString outputFileName(Activity activity, const DeliverySettings &settings);
 
-// The same name for a trial, which leaves OutputDirectory as it is: the settings
-// file keeps no trace of it.
-QString trialFileName(Activity activity, const DeliverySettings &settings);
+// What the settings file keeps as the output directory once a run has started
+// ("C:\"); a trial leaves no trace there.
+QString outputDirectoryAfterRun();
+
+// The request for a run or, with a trial directory, a trial: the delivery settings
+// read once (deliverySettingsForRun), the output file named from them. Throws
+// AppError when the settings file cannot be read.
+TransferRequest request(const RunContext &context, const TransferScope &scope,
+                        const QString &trialDirectory, StopToken &stop);
 
 // What the working label says while a run is under way: "Prenos v izvajanju ...".
 QString runningStatus();
