@@ -181,6 +181,8 @@ public:
         TransferOutcome outcome = m_outcome;
         if (m_errors)
             outcome.errors = m_errors->counts();
+        if (m_journalId != 0)
+            outcome.journalRow = m_journalId;
         return outcome;
     }
 
@@ -261,7 +263,8 @@ private:
                            ? QStringLiteral("Ni podatkov za prenos.")
                            : QStringLiteral("Prenos je bil prekinjen (Konec ali signal za konec).");
         TransferJournal::writeBounded(
-            m_alias, [&entry](Query &q) { TransferJournal::record(q, entry); }, m_ui);
+            m_alias, [&](Query &q) { m_outcome.journalRow = TransferJournal::record(q, entry); },
+            m_ui);
     }
 
     // Before anything is read or any file touched: one run at a time per database,
@@ -505,6 +508,7 @@ private:
         m_outcome.delivered = recorded.delivery.delivered;
         m_outcome.deliveryRecorded = recorded.recorded;
         m_outcome.replacedTransfer = recorded.delivery.replaced;
+        m_outcome.deliveryFailure = recorded.delivery.failure;
         // The file went whole to the general ledger: no copy of it stays on the
         // workstation, but the archive's.
         if (m_outcome.delivered)

@@ -39,6 +39,8 @@ struct TransferOutcome
                                   // was not tried or the settings name no computer
     bool delivered = false;       // the file arrived whole at the target (never tried for a
                                   // new transfer whose bookings could not be stamped)
+    QString deliveryFailure;      // why a delivery that was tried did not arrive, as the
+                                  // user was told and the journal records it
     bool deliveryRecorded = true; // the delivery's end is in the journal ("dostavljeno,
                                   // ni zapisano" when a delivered file's is not)
     int replacedTransfer = 0;     // the transfer whose file at the target the delivery
@@ -47,6 +49,7 @@ struct TransferOutcome
     QString keptFile;             // the file's copy in the archive; empty before it was made
     TransferSummary summary;      // what the file's lines carry
     ErrorList::Counts errors;     // the error list's entries by kind
+    int journalRow = 0;           // the run's row in the journal; 0 when none was written
 
     bool newTransfer() const { return repeatNumber == 0; }
 

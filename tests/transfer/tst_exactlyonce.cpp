@@ -161,6 +161,9 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
     // Without delivery settings the run's delivery fails: its file is kept.
     const TransferOutcome outcome = TransferRun(dm, ui).run(request(january, u"GL401.TXT"_s));
     QVERIFY(outcome.stamped);
+    QVERIFY(!outcome.delivered);
+    QCOMPARE(outcome.deliveryFailure, u"Prijava na racunalnik  ni uspela!"_s);
+    QCOMPARE(db.scalar(u"SELECT IDVNOSA FROM PRENOSGKDNEVNIK"_s).toInt(), outcome.journalRow);
     QFile kept(outcome.keptFile);
     QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(kept.open(QIODevice::Append));

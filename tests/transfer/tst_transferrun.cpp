@@ -397,6 +397,7 @@ void tst_TransferRun::closingStopsTheRunAtItsNextRow()
     QCOMPARE(registry(db), QStringLiteral("<no table>"));
     // The stopped run is in the journal, and is no transfer to deliver.
     QCOMPARE(runOutcomes(db), QStringList{u"NOV 1 PREKINJEN"_s});
+    QCOMPARE(db.scalar(u"SELECT IDVNOSA FROM PRENOSGKDNEVNIK"_s).toInt(), outcome.journalRow);
     QCOMPARE(db.scalar(u"SELECT RAZLOG FROM PRENOSGKDNEVNIK"_s).toString(),
              u"Prenos je bil prekinjen (Konec ali signal za konec)."_s);
 }
