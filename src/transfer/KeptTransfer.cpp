@@ -20,8 +20,6 @@ namespace {
 using Entry = TransferJournal::Entry;
 using Outcome = KeptTransfer::Outcome;
 
-const QString shownMoment = QStringLiteral("dd.MM.yyyy HH:mm:ss");
-
 // Why new transfer n cannot be delivered now, or nothing when it can.
 QString nothingToDeliver(Query &q, int number, const std::optional<Entry> &entry)
 {
@@ -35,11 +33,11 @@ QString nothingToDeliver(Query &q, int number, const std::optional<Entry> &entry
                               "ponovitev prenosa %1 s številko %3, %4, %5).")
             .arg(QString::number(number), QString::number(entry->settledBy),
                  QString::number(repeat ? repeat->number : 0),
-                 entry->delivered.toString(shownMoment), entry->target);
+                 entry->delivered.toString(Clock::shownMoment), entry->target);
     }
     if (entry->delivered.isValid())
         return QStringLiteral("Prenos %1 je bil že dostavljen (%2, %3).")
-            .arg(QString::number(number), entry->delivered.toString(shownMoment), entry->target);
+            .arg(QString::number(number), entry->delivered.toString(Clock::shownMoment), entry->target);
     return QString();
 }
 
@@ -98,7 +96,7 @@ QString overtakenMessage(const Entry &entry, const Entry &later)
         .arg(QString::number(entry.number), later.target,
              later.newTransfer() ? QStringLiteral("prenos") : QStringLiteral("ponovitev prenosa"),
              QString::number(later.newTransfer() ? later.number : later.scope.repeatNumber),
-             later.delivered.toString(shownMoment), entry.kept);
+             later.delivered.toString(Clock::shownMoment), entry.kept);
 }
 
 } // namespace

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString momentFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
 RunLock::Holder thisRun(const QString &user)
 {
     return {user, RunLock::workstation(), Clock::now()};
@@ -166,7 +164,7 @@ private:
     {
         const QByteArray text =
             (holder.user + QLatin1Char('\n') + holder.workstation + QLatin1Char('\n') +
-             holder.since.toString(momentFormat) + QLatin1Char('\n'))
+             holder.since.toString(Clock::storedMoment) + QLatin1Char('\n'))
                 .toUtf8();
         if (ftruncate(fd, 0) != 0 || pwrite(fd, text.constData(), size_t(text.size()), 0) < 0) {
             // Only the refused run's message would lack the holder's name.
@@ -181,7 +179,7 @@ private:
             QString::fromUtf8(buffer, read > 0 ? read : 0).split(QLatin1Char('\n'));
         if (fields.size() < 3)
             return {};
-        return {fields.at(0), fields.at(1), QDateTime::fromString(fields.at(2), momentFormat)};
+        return {fields.at(0), fields.at(1), QDateTime::fromString(fields.at(2), Clock::storedMoment)};
     }
 
     int m_fd;
@@ -305,7 +303,7 @@ private:
             "UPDATE PRENOSGKZAKLEP SET UPORABNIK=?, POSTAJA=?, ZACETEK=? WHERE ZAKLEP=2"));
         update.addBindValue(m_holder.user);
         update.addBindValue(m_holder.workstation);
-        update.addBindValue(m_holder.since.toString(momentFormat));
+        update.addBindValue(m_holder.since.toString(Clock::storedMoment));
         if (!update.exec())
             throw AppError(update.lastError().text());
     }
@@ -316,7 +314,7 @@ private:
         QSqlQuery clear(Connection::database(m_alias));
         clear.prepare(QStringLiteral("UPDATE PRENOSGKZAKLEP SET UPORABNIK=NULL, POSTAJA=NULL, "
                                      "ZACETEK=NULL WHERE ZAKLEP=2 AND ZACETEK=?"));
-        clear.addBindValue(m_holder.since.toString(momentFormat));
+        clear.addBindValue(m_holder.since.toString(Clock::storedMoment));
         clear.exec();
     }
 
@@ -328,7 +326,7 @@ private:
             !query.next())
             return {};
         return {query.value(0).toString(), query.value(1).toString(),
-                QDateTime::fromString(query.value(2).toString(), momentFormat)};
+                QDateTime::fromString(query.value(2).toString(), Clock::storedMoment)};
     }
 
     QString m_alias;
@@ -396,5 +394,5 @@ QString RunLock::refusalMessage(const Holder &holder)
     return QStringLiteral("Prenos ni mogoč, ker v isti bazi že poteka drug prenos: uporabnik %1 "
                           "na postaji %2, od %3. Poskusite znova, ko se konča.")
         .arg(holder.user, holder.workstation,
-             holder.since.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+             holder.since.toString(Clock::shownMoment));
 }

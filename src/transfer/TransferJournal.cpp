@@ -14,7 +14,6 @@
 namespace {
 
 const QString journalTable = QStringLiteral("PRENOSGKDNEVNIK");
-const QString momentFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString newKind = QStringLiteral("NOV");
 const QString repeatKind = QStringLiteral("PONOVITEV");
 
@@ -69,7 +68,7 @@ bool hasColumn(const QString &alias, const QString &column)
 
 QVariant moment(const QDateTime &value)
 {
-    return value.isValid() ? QVariant(value.toString(momentFormat))
+    return value.isValid() ? QVariant(value.toString(Clock::storedMoment))
                            : QVariant(QMetaType::fromType<QString>());
 }
 
@@ -85,7 +84,7 @@ QVariant nullableNumber(int value)
 
 QDateTime momentOf(const Query &q, const QString &column)
 {
-    return QDateTime::fromString(q.asString(column), momentFormat);
+    return QDateTime::fromString(q.asString(column), Clock::storedMoment);
 }
 
 TransferJournal::Entry entryOf(const Query &q)
