@@ -59,7 +59,7 @@ std::optional<QString> promptForPassword(const Login::LoginValues &login)
 }
 
 // A batch session whose messages go to standard error.
-int runBatch(const CommandLine &line, const std::function<int(TDM &, UserInterface &)> &work,
+int runBatch(const CommandLine &line, const std::function<int(TDM &, ConsoleUserInterface &)> &work,
              BatchSession::SettingsFile settingsFile = BatchSession::SettingsFile::Write)
 {
     QFile standardError;
@@ -86,8 +86,8 @@ int runTransfer(int &argc, char *argv[], const CommandLine &line)
     const bool trial = !line.trialDirectory.isEmpty();
     return runBatch(
         line,
-        [&](TDM &dm, UserInterface &ui) {
-            return BatchTransfer::run(dm, ui, line.scope, line.trialDirectory);
+        [&](TDM &dm, ConsoleUserInterface &ui) {
+            return BatchTransfer::run(dm, ui, ui.stopToken(), line.scope, line.trialDirectory);
         },
         trial ? BatchSession::SettingsFile::Keep : BatchSession::SettingsFile::Write);
 }

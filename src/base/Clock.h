@@ -7,6 +7,12 @@
 // The current date and time, which a test can fix, or answer itself.
 namespace Clock {
 
+// A moment as the journal and the run lock keep it in a text column, which sorts
+// as the moments do.
+inline const QString storedMoment = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// A moment as the user's messages give it.
+inline const QString shownMoment = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+
 QDateTime now();
 QDate today();
 

@@ -14,17 +14,12 @@ struct SessionValues
 
     // Shell.
     bool FirstActivation = false;
-    bool Closing = false; // the user asked to end the program; a running transfer stops
     QString OutputFileName;
     QString BankName = QStringLiteral(" Velmora ");
 
     // Settings file.
     QString DataPath; // the user's place of the program (ProgramPlaces), with a trailing separator
     QString OutputDirectory;
-
-    // Transfer run.
-    QString TargetFileName;
-    QString ActivitySuffix;
 };
 
 SessionValues &sessionValues();

@@ -1,6 +1,8 @@
 #include "batch/BatchSession.h"
 
 #include "base/AppError.h"
+#include "base/ProgramPlaces.h"
+#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
 #include "transfer/OutputDirectoryFile.h"
@@ -13,7 +15,9 @@ namespace {
 int runWork(TDM &dm, UserInterface &ui, const BatchSession::Work &work)
 {
     try {
-        ReadOutputDirectory();
+        SessionValues &session = sessionValues();
+        session.DataPath = ProgramPlaces::directory(ProgramPlaces::Place::User);
+        ReadOutputDirectory(session.OutputDirectory);
         return work(dm);
     } catch (const AppError &error) {
         ui.hideProgress();
@@ -25,10 +29,11 @@ int runWork(TDM &dm, UserInterface &ui, const BatchSession::Work &work)
 bool end(TDM &dm, UserInterface &ui, BatchSession::SettingsFile settingsFile)
 {
     try {
+        const SessionValues &session = sessionValues();
         if (settingsFile == BatchSession::SettingsFile::Keep)
-            ProgramEnd::close(dm);
+            ProgramEnd::close(dm, session.DatabaseAlias);
         else
-            ProgramEnd::closeAndSave(dm);
+            ProgramEnd::closeAndSave(dm, session.DatabaseAlias, session.OutputDirectory);
         return true;
     } catch (const AppError &error) {
         ui.showError(error.text());

@@ -1,5 +1,6 @@
 #include "batch/BatchTransfer.h"
 
+#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "batch/BatchSession.h"
 #include "batch/StopSignals.h"
@@ -36,21 +37,24 @@ QString stoppedMessage()
                           "knjižbe niso bile označene.");
 }
 
-int run(TDM &dm, UserInterface &ui, const TransferScope &scope, const QString &trialDirectory)
+int run(TDM &dm, UserInterface &ui, StopToken &stop, const TransferScope &scope,
+        const QString &trialDirectory)
 {
     ui.processPendingMessages();
-    const QString fileName = trialDirectory.isEmpty()
-                                 ? TransferStart::outputFileName(scope.activity)
-                                 : TransferStart::trialFileName(scope.activity);
+    SessionValues &session = sessionValues();
+    const TransferRequest request =
+        TransferStart::request({session.DatabaseAlias, session.DatabaseUser, session.DataPath},
+                               scope, trialDirectory, stop);
+    if (!request.trial())
+        session.OutputDirectory = TransferStart::outputDirectoryAfterRun();
     ui.showStatus(TransferStart::runningStatus());
     ui.showProgress(0);
     ui.processPendingMessages();
 
-    TransferRun run(dm, ui);
     TransferOutcome outcome;
     {
         StopSignals stopSignals;
-        outcome = run.run(scope, fileName, trialDirectory);
+        outcome = TransferRun(dm, ui).run(request);
     }
     ui.hideProgress();
     if (outcome.end == End::Cancelled)

@@ -1,6 +1,5 @@
 #include "batch/ConsoleUserInterface.h"
 
-#include "base/SessionValues.h"
 #include "base/SystemErrors.h"
 #include "batch/StopSignals.h"
 
@@ -64,7 +63,7 @@ void ConsoleUserInterface::hideProgress()
 void ConsoleUserInterface::processPendingMessages()
 {
     if (StopSignals::received())
-        sessionValues().Closing = true;
+        m_stop.request();
 }
 
 void ConsoleUserInterface::drawProgressLine()

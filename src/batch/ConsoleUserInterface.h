@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/StopToken.h"
 #include "base/UserInterface.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class QIODevice;
 // one line that is rewritten in place, only when the stream is a terminal.
 //
 // Pending messages are where a window would notice "Konec": here a stop signal
-// (StopSignals) sets sessionValues().Closing there.
+// (StopSignals) sets the stop token there.
 class ConsoleUserInterface : public UserInterface
 {
 public:
@@ -29,6 +30,9 @@ public:
     // The message as one line.
     static QString oneLine(const QString &text);
 
+    // What a transfer of the batch is handed to stop at.
+    StopToken &stopToken() { return m_stop; }
+
 private:
     void drawProgressLine();
     void clearProgressLine();
@@ -38,5 +42,6 @@ private:
     bool m_terminal;
     QString m_status;
     int m_percent = -1; // not shown
+    StopToken m_stop;
     bool m_lineShown = false;
 };

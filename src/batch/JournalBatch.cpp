@@ -3,8 +3,10 @@
 #include "base/SessionValues.h"
 #include "batch/BatchSession.h"
 #include "db/DataModule.h"
+#include "delivery/DeliverySettings.h"
 #include "transfer/KeptTransfer.h"
 #include "transfer/TransferJournal.h"
+#include "transfer/TransferRequest.h"
 
 #include <QIODevice>
 
@@ -12,7 +14,10 @@ namespace JournalBatch {
 
 int deliver(TDM &dm, UserInterface &ui, int number)
 {
-    switch (KeptTransfer::deliver(dm, ui, number)) {
+    const SessionValues &session = sessionValues();
+    switch (KeptTransfer::deliver(dm, ui,
+                                  {session.DatabaseAlias, session.DatabaseUser, session.DataPath},
+                                  number, deliverySettingsForRun())) {
     case KeptTransfer::Outcome::Delivered:
         return BatchStatus::Done;
     case KeptTransfer::Outcome::NotDelivered:

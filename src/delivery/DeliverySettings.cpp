@@ -9,6 +9,7 @@
 #include "delivery/Trim.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -58,9 +59,15 @@ QString unstorableValue(const QString &caption, const QString &value)
 void DeliverySettings::Beri()
 {
     QFile file(settingsFile());
-    // A link planted at its name is not followed: no file to read.
-    if (!PrivateFile::read(file).isEmpty())
+    // No settings saved yet: the values typed in this session, or none, stay in
+    // effect.
+    const QFileInfo info(file.fileName());
+    if (!info.exists() && !info.isSymLink())
         return;
+    // A link planted at its name is not followed.
+    if (const QString reason = PrivateFile::read(file); !reason.isEmpty())
+        throw AppError(
+            QStringLiteral("Napaka pri branju datoteke %1: %2").arg(file.fileName(), reason));
     const QByteArray scrambled = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Napaka pri branju datoteke %1: %2")
@@ -136,6 +143,13 @@ void DeliverySettings::Shrani() const
 DeliverySettings &deliverySettings()
 {
     static DeliverySettings settings;
+    return settings;
+}
+
+DeliverySettings deliverySettingsForRun()
+{
+    DeliverySettings &settings = deliverySettings();
+    settings.Beri();
     return settings;
 }
 

@@ -4,8 +4,10 @@
 
 // The six values of the network delivery. One instance lives for the whole run
 // of the program (deliverySettings()); it is the live store that the settings
-// dialog edits, and every user of the values calls Beri() first to reload them
-// from the settings file "PRENOSGK_G.INI" in the program's directory.
+// dialog edits. A transfer or a delivery takes its values once, at its start
+// (deliverySettingsForRun()), and hands them on to each of its steps.
+//
+// The settings file is "PRENOSGK_G.INI" in the program's shared directory.
 //
 // The file is what the workstations have always used: the six values in file
 // order, each trimmed and followed by ";", in the workstation's code page,
@@ -25,9 +27,10 @@ struct DeliverySettings
     // The activity's number the run puts into the file name ("400").
     static constexpr int ActivitySuffixLength = 3;
 
-    // Loads the settings file. When it cannot be opened the values stay as they
-    // are; a value whose field the file lacks keeps its text. Throws AppError
-    // when the opened file cannot be read.
+    // Loads the settings file. When there is none the values stay as they are; a
+    // value whose field the file lacks keeps its text. Throws AppError when the
+    // file is there and cannot be opened (also when a link stands at its name) or
+    // read.
     void Beri();
     // Writes the settings file from the values, readable by its owner only. When
     // the file cannot be created nothing happens; throws AppError when a value
@@ -44,6 +47,12 @@ struct DeliverySettings
 };
 
 DeliverySettings &deliverySettings();
+
+// The values a transfer or a delivery works with from its start to its end: the
+// settings file loaded into the live store (Beri), and a copy of the store, so
+// that what the user types meanwhile reaches no step of it. Throws where Beri
+// throws.
+DeliverySettings deliverySettingsForRun();
 
 // The computer as the connection needs it: two backslashes in front unless the
 // text begins with them.

@@ -3,6 +3,7 @@
 #include "base/ProgramDirectory.h"
 #include "base/ProgramSettings.h"
 #include "base/UserInterface.h"
+#include "delivery/DeliverySettings.h"
 #include "delivery/ShareConnection.h"
 #include "delivery/SharePlatform.h"
 #include "delivery/SmbEncryption.h"
@@ -23,28 +24,25 @@ QString withReason(const QString &message, const QString &reason)
     return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
-// Copies all blocks; false after a message on a read or write error.
-bool copyBlocks(PlatformFile &from, PlatformFile &to, const QString &source, const QString &target,
-                UserInterface &ui)
+// Copies all blocks into the result's byte count; the reason on a read or write
+// error, empty when all arrived.
+QString copyBlocks(PlatformFile &from, PlatformFile &to, const QString &source,
+                   DeliveryResult &result)
 {
     char buffer[BlockSize];
     for (;;) {
         const qint64 read = from.read(buffer, BlockSize);
-        if (read < 0) {
-            ui.showMessage(
-                withReason(QStringLiteral("Napaka pri branju vhodne datoteke:  ") + source,
-                           from.errorString()));
-            return false;
-        }
+        if (read < 0)
+            return withReason(QStringLiteral("Napaka pri branju vhodne datoteke:  ") + source,
+                              from.errorString());
         if (read == 0)
-            return true;
+            return QString();
         const qint64 written = to.write(buffer, read);
-        if (written != read) {
-            ui.showMessage(
-                withReason(QStringLiteral("Napaka pri pisanju izhodne datoteke:  ") + target,
-                           written < 0 ? to.errorString() : QString()));
-            return false;
-        }
+        if (written != read)
+            return withReason(QStringLiteral("Napaka pri pisanju izhodne datoteke:  ") +
+                                  result.target,
+                              written < 0 ? to.errorString() : QString());
+        result.bytes += written;
     }
 }
 
@@ -103,34 +101,48 @@ QString connectionReason(TNTPrivilege &privilege, const QString &computer, int r
     }
 }
 
-// Connects with the credentials and the encryption of prenosgk.ini; false after a
-// message when it cannot.
-bool connectTo(TNTPrivilege &privilege, const QString &user, const QString &password,
-               const QString &computer, const QString &domain, UserInterface &ui)
+// Connects with the settings' credentials and the encryption of prenosgk.ini;
+// the reason when it cannot, empty when connected.
+QString connectTo(TNTPrivilege &privilege, const DeliverySettings &settings)
 {
     const std::optional<SmbEncryption> encryption = smbEncryptionSetting();
-    if (!encryption) {
-        ui.showMessage(withReason(
-            failedLogon(computer),
+    if (!encryption)
+        return withReason(
+            failedLogon(settings.computer),
             QStringLiteral("Nastavitev encryption v prenosgk.ini je \"%1\"; dovoljene so off, "
                            "desired in required.")
-                .arg(ProgramSettings::deliveryEncryption())));
-        return false;
-    }
-    privilege.setDomainName(domain);
-    privilege.setMachineName(computer);
-    privilege.LogonAs.UserName = user;
-    privilege.LogonAs.Password = password;
+                .arg(ProgramSettings::deliveryEncryption()));
+    privilege.setDomainName(settings.domain);
+    privilege.setMachineName(settings.computer);
+    privilege.LogonAs.UserName = settings.user;
+    privilege.LogonAs.Password = settings.password;
     privilege.Encryption = *encryption;
-    if (const int result = privilege.ConnectIpc(); result != 0) {
-        ui.showMessage(
-            withReason(failedLogon(computer), connectionReason(privilege, computer, result)));
-        return false;
-    }
-    return true;
+    if (const int result = privilege.ConnectIpc(); result != 0)
+        return withReason(failedLogon(settings.computer),
+                          connectionReason(privilege, settings.computer, result));
+    return QString();
 }
 
 } // namespace
+
+DeliveryResult deliver(const LocalPath &source, const QString &targetName,
+                       const DeliverySettings &settings, TNTPrivilege &connection,
+                       const std::function<void()> &beforeCopy)
+{
+    DeliveryResult result;
+    result.target = TargetPath(targetName, settings.directory, settings.computer);
+    result.reason = connectTo(connection, settings);
+    if (!result.reason.isEmpty())
+        return result;
+    const std::optional<SharePath> target = SharePath::parse(result.target);
+    if (!target) {
+        result.reason = QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + result.target;
+        return result;
+    }
+    if (beforeCopy)
+        beforeCopy();
+    return CopyFileInBlocks(connection.platform(), source, *target);
+}
 
 bool ValidateLogon(const LocalPath &localPath, const QString &user, const QString &password,
                    const QString &directory, const QString &computer, const QString &domain,
@@ -145,36 +157,30 @@ bool ValidateLogon(TNTPrivilege &privilege, const LocalPath &localPath, const QS
                    const QString &domain, UserInterface &ui,
                    const std::function<void()> &beforeCopy)
 {
-    if (!connectTo(privilege, user, password, computer, domain, ui))
-        return false;
-    const QString targetText = TargetPath(localPath.text(), directory, computer);
-    const std::optional<SharePath> target = SharePath::parse(targetText);
-    if (!target) {
-        ui.showMessage(QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + targetText);
+    DeliverySettings settings;
+    settings.domain = domain;
+    settings.computer = computer;
+    settings.user = user;
+    settings.password = password;
+    settings.directory = directory;
+    const DeliveryResult result =
+        deliver(localPath, localPath.text(), settings, privilege, beforeCopy);
+    if (!result.delivered) {
+        ui.showMessage(result.reason);
         return false;
     }
-    if (beforeCopy)
-        beforeCopy();
-    if (!CopyFileInBlocks(privilege.platform(), localPath, *target, ui))
-        return false;
     privilege.platform().removeLocalFile(localPath);
     return true;
 }
 
-std::optional<ShareFileContent> ReadTarget(const QString &target, const QString &user,
-                                           const QString &password, const QString &computer,
-                                           const QString &domain, UserInterface &ui, bool whole)
-{
-    return ReadTarget(NTPrivilege1(), target, user, password, computer, domain, ui, whole);
-}
-
 std::optional<ShareFileContent> ReadTarget(TNTPrivilege &privilege, const QString &target,
-                                           const QString &user, const QString &password,
-                                           const QString &computer, const QString &domain,
-                                           UserInterface &ui, bool whole)
+                                           const DeliverySettings &settings, UserInterface &ui,
+                                           bool whole)
 {
-    if (!connectTo(privilege, user, password, computer, domain, ui))
+    if (const QString reason = connectTo(privilege, settings); !reason.isEmpty()) {
+        ui.showMessage(reason);
         return std::nullopt;
+    }
     const std::optional<SharePath> path = SharePath::parse(target);
     if (!path) {
         ui.showMessage(QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + target);
@@ -232,35 +238,34 @@ QString TargetPath(const QString &localPath, const QString &directory, const QSt
     return target;
 }
 
-bool CopyFileInBlocks(SharePlatform &platform, const LocalPath &source, const SharePath &target,
-                      UserInterface &ui)
+DeliveryResult CopyFileInBlocks(SharePlatform &platform, const LocalPath &source,
+                                const SharePath &target)
 {
+    DeliveryResult result;
+    result.target = target.text();
     const std::unique_ptr<PlatformFile> from = platform.openForReading(source);
     if (!from) {
-        ui.showMessage(QStringLiteral("Ne morem odpreti vhodne datoteke:  ") + source.text());
-        return false;
+        result.reason = QStringLiteral("Ne morem odpreti vhodne datoteke:  ") + source.text();
+        return result;
     }
     const SharePath temporary = temporaryTargetName(target);
     const std::unique_ptr<PlatformFile> to = platform.create(temporary);
     if (!to) {
         from->close();
-        ui.showMessage(QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + target.text());
-        return false;
+        result.reason = QStringLiteral("Ne morem odpreti izhodne datoteke:  ") + target.text();
+        return result;
     }
 
-    bool complete = copyBlocks(*from, *to, source.text(), target.text(), ui);
+    result.reason = copyBlocks(*from, *to, source.text(), result);
     from->close();
-    if (!to->close() && complete) {
-        ui.showMessage(
+    if (!to->close() && result.reason.isEmpty())
+        result.reason =
             withReason(QStringLiteral("Napaka pri pisanju izhodne datoteke:  ") + target.text(),
-                       to->errorString()));
-        complete = false;
-    }
-    if (complete && !platform.rename(temporary, target)) {
-        ui.showMessage(QStringLiteral("Ne morem zamenjati izhodne datoteke:  ") + target.text());
-        complete = false;
-    }
-    if (!complete)
+                       to->errorString());
+    if (result.reason.isEmpty() && !platform.rename(temporary, target))
+        result.reason = QStringLiteral("Ne morem zamenjati izhodne datoteke:  ") + target.text();
+    result.delivered = result.reason.isEmpty();
+    if (!result.delivered)
         platform.removeShareFile(temporary);
-    return complete;
+    return result;
 }

@@ -1,9 +1,11 @@
 #include "gui/TForm1.h"
 
 #include "base/Clock.h"
+#include "base/ProgramPlaces.h"
 #include "base/SessionValues.h"
 #include "db/DataModule.h"
 #include "db/Login.h"
+#include "delivery/DeliverySettings.h"
 #include "gui/DirectoryDialog.h"
 #include "gui/FormFont.h"
 #include "gui/GridBinding.h"
@@ -114,7 +116,6 @@ void TForm1::AppActivate()
         return;
     // Cleared first: the dialog and the message pumping below bring further activations.
     sessionValues().FirstActivation = false;
-    sessionValues().Closing = false;
     guarded(*m_ui, [this] { startUp(); });
 }
 
@@ -139,8 +140,11 @@ void TForm1::startUp()
         return;
     repaint();
     m_ui->processPendingMessages();
-    ReadOutputDirectory();
-    KeptTransfer::tellUndelivered(*m_program.DM, *m_ui);
+    SessionValues &session = sessionValues();
+    session.DataPath = ProgramPlaces::directory(ProgramPlaces::Place::User);
+    ReadOutputDirectory(session.OutputDirectory);
+    KeptTransfer::tellUndelivered(*m_program.DM, *m_ui, session.DatabaseAlias,
+                                  deliverySettingsForRun());
 }
 
 // The login values: the workstation's defaults and the command line, and the
@@ -178,7 +182,7 @@ bool TForm1::openConnection()
 // ends once the run has returned: the connection stays open for the run until then.
 void TForm1::btnKonecClick()
 {
-    sessionValues().Closing = true;
+    m_stop.request();
     if (runInProgress()) {
         m_endRequested = true;
         return;
@@ -189,7 +193,8 @@ void TForm1::btnKonecClick()
 void TForm1::endProgram()
 {
     guarded(*m_ui, [this] {
-        ProgramEnd::closeAndSave(*m_program.DM);
+        ProgramEnd::closeAndSave(*m_program.DM, sessionValues().DatabaseAlias,
+                                 sessionValues().OutputDirectory);
         emit endRequested();
     });
 }
@@ -199,7 +204,7 @@ void TForm1::endProgram()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     if (runInProgress()) {
-        sessionValues().Closing = true;
+        m_stop.request();
         m_closeRequested = true;
         event->ignore();
         return;
@@ -287,31 +292,30 @@ void TForm1::transfer(const QString &trialDirectory)
                                                              ui->eStevilkaPrenosa->text())};
     if (scope.repeatNumber != 0 && !repeatConfirmed(scope, trial))
         return;
-    QString captionName = sessionValues().OutputFileName;
-    QString fileName;
-    if (trial) {
-        fileName = TransferStart::trialFileName(activity);
-    } else {
-        captionName =
-            TransferStart::rememberExport(m_remembered, sessionValues().OutputDirectory, activity);
-        fileName = TransferStart::outputFileName(activity);
+    SessionValues &session = sessionValues();
+    const TransferRequest request =
+        TransferStart::request({session.DatabaseAlias, session.DatabaseUser, session.DataPath},
+                               scope, trialDirectory, m_stop);
+    if (!trial) {
+        session.OutputFileName =
+            TransferStart::rememberExport(m_remembered, session.OutputDirectory, activity);
+        session.OutputDirectory = TransferStart::outputDirectoryAfterRun();
     }
 
     m_ui->showStatus(TransferStart::runningStatus());
     m_ui->showProgress(0);
-    sessionValues().OutputFileName = captionName;
     showCaption();
     m_ui->processPendingMessages();
 
     TransferRun run(*m_program.DM, *m_ui);
     bool listed = false;
     if (!trial)
-        run.setListing([&listed, alias = sessionValues().DatabaseAlias](
-                           TDM &dm, const TransferScope &listedScope) {
-            PostRunListing::open(dm, alias, listedScope);
-            listed = true;
-        });
-    const TransferOutcome outcome = run.run(scope, fileName, trialDirectory);
+        run.setListing(
+            [&listed, alias = session.DatabaseAlias](TDM &dm, const TransferScope &listedScope) {
+                PostRunListing::open(dm, alias, listedScope);
+                listed = true;
+            });
+    const TransferOutcome outcome = run.run(request);
     if (listed)
         showGridTitle(GridTitle::afterRun(scope, listedRows()), true);
     if (!trial) {
@@ -338,7 +342,12 @@ void TForm1::DostavaPrenosa1Click()
                              1, 1, std::numeric_limits<int>::max(), 1, &chosen);
     if (!chosen)
         return;
-    guarded(*m_ui, [&] { KeptTransfer::deliver(*m_program.DM, *m_ui, number); });
+    guarded(*m_ui, [&] {
+        const SessionValues &session = sessionValues();
+        KeptTransfer::deliver(*m_program.DM, *m_ui,
+                              {session.DatabaseAlias, session.DatabaseUser, session.DataPath},
+                              number, deliverySettingsForRun());
+    });
 }
 
 // The grid shows the data module's listing; the data module exists only once the

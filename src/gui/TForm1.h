@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/StopToken.h"
 #include "gui/WindowTransferView.h"
 #include "gui/WindowUserInterface.h"
 #include "transfer/BookingSelection.h"
@@ -47,6 +48,8 @@ public:
         TForm1 &m_window;
     };
     bool runInProgress() const { return m_runs > 0; }
+    // Set by "Konec" and the close box: a transfer run stops at its next look.
+    StopToken &stopToken() { return m_stop; }
 
 public slots:
     // Called at every activation of the application; the first call does the
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<WindowUserInterface> m_ui;
     std::unique_ptr<WindowTransferView> m_transferView;
     int m_runs = 0;
+    StopToken m_stop;
     bool m_closeRequested = false;
     bool m_endRequested = false;
     bool m_gridListsBookings = false;

@@ -28,11 +28,11 @@ QString groupOf(const Query &row)
 
 namespace BookingMarking {
 
-SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope)
+SelectedBookings selectedBookings(TDM &dm, const QString &alias, const TransferScope &scope)
 {
     Query &q2 = dm.Q2;
-    BookingSelection::putForward(q2, SelectionStatements::untransferredBookings(scope.activity),
-                                 scope);
+    BookingSelection::putForward(q2, alias,
+                                 SelectionStatements::untransferredBookings(scope.activity), scope);
     q2.open();
     SelectedBookings selected;
     QSet<QString> groups;

@@ -33,7 +33,7 @@ struct SelectedBookings
     QSet<qint64> persons;
 };
 
-SelectedBookings selectedBookings(TDM &dm, const TransferScope &scope);
+SelectedBookings selectedBookings(TDM &dm, const QString &alias, const TransferScope &scope);
 
 // Stamps the keys with the transfer number where they are still unstamped, in
 // batches on the query's connection, in its caller's transaction, and returns how

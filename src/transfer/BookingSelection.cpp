@@ -3,7 +3,6 @@
 #include "base/AppError.h"
 #include "base/CodePage.h"
 #include "base/PrivateFile.h"
-#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
 #include "db/Query.h"
@@ -83,9 +82,10 @@ QString savedStatementFile()
     return QStringLiteral("shranjenprenosgknov.txt");
 }
 
-void putForward(Query &q, const QString &statement, const TransferScope &scope)
+void putForward(Query &q, const QString &alias, const QString &statement,
+                const TransferScope &scope)
 {
-    q.setStatement(sessionValues().DatabaseAlias, statement);
+    q.setStatement(alias, statement);
     q.setForwardOnly(true);
     q.setDate(QStringLiteral("DATUM1"), scope.from);
     q.setDate(QStringLiteral("DATUM2"), scope.to);
@@ -110,10 +110,10 @@ namespace {
 // learns which booking and which column to correct; the run would otherwise stop
 // halfway through its file at a sum it cannot make. The statement is the
 // selection's own over the same tables: when it fails, the user sees the selection.
-void checkAmounts(TDM &dm, UserInterface &ui, const TransferScope &scope)
+void checkAmounts(TDM &dm, UserInterface &ui, const QString &alias, const TransferScope &scope)
 {
     Query &q = dm.Q2;
-    putForward(q,
+    putForward(q, alias,
                SelectionStatements::bookingsWithUnusableAmounts(scope.activity, scope.repeatNumber),
                scope);
     QString problem;
@@ -129,16 +129,17 @@ void checkAmounts(TDM &dm, UserInterface &ui, const TransferScope &scope)
 
 } // namespace
 
-void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope, const QString &statementCopy)
+void prepare(TDM &dm, UserInterface &ui, const QString &alias, const TransferScope &scope,
+             const QString &statementCopy)
 {
     ui.showStatus(QStringLiteral("Poteka zbiranje ustreznih podatkov ..."));
     ui.processPendingMessages();
 
     Query &q = dm.Q1;
-    putForward(q, SelectionStatements::selection(scope.activity, scope.repeatNumber), scope);
+    putForward(q, alias, SelectionStatements::selection(scope.activity, scope.repeatNumber), scope);
     // Saved before it runs, so that the copy also shows a statement that fails.
     saveStatement(q.sql(), statementCopy);
-    checkAmounts(dm, ui, scope);
+    checkAmounts(dm, ui, alias, scope);
 }
 
 qint64 countRows(TDM &dm, UserInterface &ui)

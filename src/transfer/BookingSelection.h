@@ -35,14 +35,14 @@ QString savedStatementFile();
 
 // Puts a statement over the scope's period into a query that is read forward,
 // row by row (a large result, never held whole).
-void putForward(Query &q, const QString &statement, const TransferScope &scope);
+void putForward(Query &q, const QString &alias, const QString &statement,
+                const TransferScope &scope);
 
-// Puts the run's selection into Q1 and leaves a copy of its statement in the file
-// (a trial's goes to its own directory). Throws AppError, naming the copy's file,
-// when the copy cannot be written. A booking of the selection whose amount is no
-// number (NaN, infinity) or beyond 10^18 throws AppError naming the booking (CTRL)
-// and the column, on Q2.
-void prepare(TDM &dm, UserInterface &ui, const TransferScope &scope,
+// Puts the run's selection over the alias's database into Q1 and leaves a copy of its statement in
+// the file (a trial's goes to its own directory). Throws AppError, naming the copy's file, when the
+// copy cannot be written. A booking of the selection whose amount is no number (NaN, infinity) or
+// beyond 10^18 throws AppError naming the booking (CTRL) and the column, on Q2.
+void prepare(TDM &dm, UserInterface &ui, const QString &alias, const TransferScope &scope,
              const QString &statementCopy = savedStatementFile());
 
 // Runs a step that reads the run's bookings. When it fails, the user sees the

@@ -1,7 +1,7 @@
 #include "transfer/BookingStamping.h"
 
 #include "base/ProgramSettings.h"
-#include "base/SessionValues.h"
+#include "base/StopToken.h"
 #include "base/UserInterface.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
@@ -115,14 +115,14 @@ public:
     // False when the session could not be opened: the thread has nothing to do.
     bool started() const { return m_started; }
 
-    std::optional<Failure> commit(UserInterface &ui, const QString &alias)
+    std::optional<Failure> commit(UserInterface &ui, const QString &alias, const StopToken &stop)
     {
         m_decided = true;
         m_commitWanted.set_value(true);
         using namespace std::chrono_literals;
         while (m_result.wait_for(50ms) != std::future_status::ready) {
             ui.processPendingMessages();
-            if (sessionValues().Closing)
+            if (stop.requested())
                 cancelStatement(alias);
         }
         return m_result.get();
@@ -178,15 +178,11 @@ private:
     bool m_cancelled = false;
 };
 
-BookingStamping::BookingStamping(TDM &dm, const TransferScope &scope, int number,
-                                 QList<qint64> keys)
-    : m_dm(dm), m_job(new Job{sessionValues().DatabaseAlias,
-                              scope,
-                              number,
-                              std::move(keys),
-                              ProgramSettings::lockWaitSeconds(),
-                              {},
-                              0})
+BookingStamping::BookingStamping(TDM &dm, const QString &alias, const TransferScope &scope,
+                                 int number, QList<qint64> keys, const StopToken &stop)
+    : m_dm(dm), m_stop(stop),
+      m_job(
+          new Job{alias, scope, number, std::move(keys), ProgramSettings::lockWaitSeconds(), {}, 0})
 {
     if (!Connection::writesBesideReads(m_job->alias))
         return;
@@ -205,18 +201,18 @@ BookingStamping::~BookingStamping()
 bool BookingStamping::finish(UserInterface &ui, const TransferJournal::Entry &journal)
 {
     m_job->journal = journal;
-    const auto keepWaiting = [&ui] {
+    const auto keepWaiting = [this, &ui] {
         ui.processPendingMessages();
-        return !sessionValues().Closing;
+        return !m_stop.requested();
     };
     const std::optional<Failure> failure =
-        m_worker ? m_worker->commit(ui, m_job->alias)
+        m_worker ? m_worker->commit(ui, m_job->alias, m_stop)
                  : stampAndRecord(
                        m_dm.Q2, *m_job, nullptr, [] { return true; }, keepWaiting);
     m_worker.reset();
     if (!failure)
         return true;
-    if (sessionValues().Closing)
+    if (m_stop.requested())
         return false;
     const QString waited =
         failure->gaveUpWaiting

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class StopToken;
 class TDM;
 class UserInterface;
 
@@ -25,13 +26,15 @@ class UserInterface;
 // other writers, as the rows of any open transaction do.
 //
 // Bookings another session holds locked are waited for at most
-// ProgramSettings::lockWaitSeconds() (LockWait); the user's end command
-// (sessionValues().Closing, seen where pending messages run) ends such a wait.
+// ProgramSettings::lockWaitSeconds() (LockWait); the user's end command (the run's
+// stop token, seen where pending messages run) ends such a wait.
 class BookingStamping
 {
 public:
-    // Starts stamping the keys (the bookings the file carries) with the number.
-    BookingStamping(TDM &dm, const TransferScope &scope, int number, QList<qint64> keys);
+    // Starts stamping the keys (the bookings the file carries) with the number, on
+    // the database of the alias.
+    BookingStamping(TDM &dm, const QString &alias, const TransferScope &scope, int number,
+                    QList<qint64> keys, const StopToken &stop);
     // Rolls back whatever finish() has not committed; ends a wait for locked
     // bookings and waits for the worker.
     ~BookingStamping();
@@ -58,6 +61,7 @@ private:
     class Worker;
 
     TDM &m_dm;
+    const StopToken &m_stop;
     std::unique_ptr<Job> m_job;
     std::unique_ptr<Worker> m_worker; // none: finish() does all the work
     QString m_failureMessage;

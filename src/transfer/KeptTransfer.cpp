@@ -2,8 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/ProgramDirectory.h"
-#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DataModule.h"
 #include "delivery/DeliverySettings.h"
@@ -12,17 +10,15 @@
 #include "transfer/TransferArchive.h"
 #include "transfer/TransferDelivery.h"
 #include "transfer/TransferJournal.h"
+#include "transfer/TransferRequest.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
 using Entry = TransferJournal::Entry;
 using Outcome = KeptTransfer::Outcome;
-
-const QString shownMoment = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
 // Why new transfer n cannot be delivered now, or nothing when it can.
 QString nothingToDeliver(Query &q, int number, const std::optional<Entry> &entry)
@@ -37,11 +33,11 @@ QString nothingToDeliver(Query &q, int number, const std::optional<Entry> &entry
                               "ponovitev prenosa %1 s številko %3, %4, %5).")
             .arg(QString::number(number), QString::number(entry->settledBy),
                  QString::number(repeat ? repeat->number : 0),
-                 entry->delivered.toString(shownMoment), entry->target);
+                 entry->delivered.toString(Clock::shownMoment), entry->target);
     }
     if (entry->delivered.isValid())
         return QStringLiteral("Prenos %1 je bil že dostavljen (%2, %3).")
-            .arg(QString::number(number), entry->delivered.toString(shownMoment), entry->target);
+            .arg(QString::number(number), entry->delivered.toString(Clock::shownMoment), entry->target);
     return QString();
 }
 
@@ -58,23 +54,9 @@ void checkKeptFile(const Entry &entry)
                            .arg(QString::number(entry.number), entry.kept));
 }
 
-// The kept file under the name the run gave it, in a directory of its own, since
-// the delivery names the target after the local file and removes it once copied.
-QString copyUnderOriginalName(const Entry &entry, const QTemporaryDir &directory)
+// Where the settings deliver the transfer's file.
+QString currentTarget(const Entry &entry, const DeliverySettings &settings)
 {
-    const QString copy = directory.filePath(FileNamePart(entry.file));
-    if (!directory.isValid() || !QFile::copy(entry.kept, copy))
-        throw AppError(QStringLiteral("Ne morem pripraviti shranjene datoteke prenosa %1 za "
-                                      "dostavo: %2")
-                           .arg(QString::number(entry.number), copy));
-    return copy;
-}
-
-// Where the current settings deliver the transfer's file.
-QString currentTarget(const Entry &entry)
-{
-    DeliverySettings &settings = deliverySettings();
-    settings.Beri();
     return TargetPath(entry.file, settings.directory, settings.computer);
 }
 
@@ -85,11 +67,12 @@ bool deliveryUnrecorded(const Entry &entry)
 
 // The target that already holds the kept bytes: where a delivery whose end was
 // never recorded went, or where one would go now. Empty when neither does.
-QString targetHoldingKeptBytes(const Entry &entry, const QString &target)
+QString targetHoldingKeptBytes(const Entry &entry, const QString &target,
+                               const DeliverySettings &settings)
 {
     const qint64 size = QFileInfo(entry.kept).size();
     for (const QString &candidate : {deliveryUnrecorded(entry) ? entry.target : QString(), target})
-        if (!candidate.isEmpty() && targetHolds(candidate, size, entry.sha256))
+        if (!candidate.isEmpty() && targetHolds(candidate, size, entry.sha256, settings))
             return candidate;
     return QString();
 }
@@ -113,7 +96,7 @@ QString overtakenMessage(const Entry &entry, const Entry &later)
         .arg(QString::number(entry.number), later.target,
              later.newTransfer() ? QStringLiteral("prenos") : QStringLiteral("ponovitev prenosa"),
              QString::number(later.newTransfer() ? later.number : later.scope.repeatNumber),
-             later.delivered.toString(shownMoment), entry.kept);
+             later.delivered.toString(Clock::shownMoment), entry.kept);
 }
 
 // A delivery that failed once more: the same command would fail the same way, so
@@ -159,11 +142,12 @@ QString undeliveredBox(const QStringList &listed, bool anyStarted)
 
 namespace KeptTransfer {
 
-Outcome deliver(TDM &dm, UserInterface &ui, int number)
+Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int number,
+                const DeliverySettings &settings)
 {
-    const QString alias = sessionValues().DatabaseAlias;
+    const QString &alias = context.alias;
     QString refusal;
-    const std::unique_ptr<RunLock> lock = RunLock::take(alias, &refusal);
+    const std::unique_ptr<RunLock> lock = RunLock::take(alias, context.user, &refusal);
     if (!lock) {
         ui.showMessage(refusal);
         return Outcome::OtherRun;
@@ -176,8 +160,9 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
     }
     checkKeptFile(*entry);
 
-    const QString target = currentTarget(*entry);
-    if (const QString holding = targetHoldingKeptBytes(*entry, target); !holding.isEmpty()) {
+    const QString target = currentTarget(*entry, settings);
+    if (const QString holding = targetHoldingKeptBytes(*entry, target, settings);
+        !holding.isEmpty()) {
         TransferJournal::recordSettled(dm.Q2, entry->id, Clock::now(), holding, 0);
         ui.showMessage(QStringLiteral("Prenos %1 je že na cilju %2; dnevnik prenosov je "
                                       "dopolnjen, ničesar ni bilo poslano.")
@@ -189,9 +174,9 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
         return Outcome::Overtaken;
     }
 
-    const QTemporaryDir directory;
-    const RecordedDelivery recorded = deliverAndRecord(
-        alias, {entry->id, number, 0, copyUnderOriginalName(*entry, directory)}, ui);
+    // The kept file stays in the archive whatever becomes of the delivery.
+    const RecordedDelivery recorded =
+        deliverAndRecord(alias, {entry->id, number, 0, entry->kept, entry->file}, settings, ui);
     if (!recorded.delivery.delivered) {
         ui.showMessage(deliveredNot(number, recorded.delivery.failure, entry->kept));
         return Outcome::NotDelivered;
@@ -205,9 +190,9 @@ Outcome deliver(TDM &dm, UserInterface &ui, int number)
     return Outcome::Delivered;
 }
 
-void tellUndelivered(TDM &dm, UserInterface &ui)
+void tellUndelivered(TDM &dm, UserInterface &ui, const QString &alias,
+                     const DeliverySettings &settings)
 {
-    const QString alias = sessionValues().DatabaseAlias;
     dm.Q2.setDatabaseName(alias);
     QStringList listed;
     QStringList lines;
@@ -218,7 +203,7 @@ void tellUndelivered(TDM &dm, UserInterface &ui)
             lines << TransferJournal::undeliveredNotice(entry.number, entry.kept);
             continue;
         }
-        if (targetHolds(entry.target, QFileInfo(entry.kept).size(), entry.sha256)) {
+        if (targetHolds(entry.target, QFileInfo(entry.kept).size(), entry.sha256, settings)) {
             dm.Q2.setDatabaseName(alias);
             TransferJournal::recordSettled(dm.Q2, entry.id, Clock::now(), entry.target, 0);
             continue;

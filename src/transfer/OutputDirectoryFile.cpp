@@ -4,7 +4,6 @@
 #include "base/CodePage.h"
 #include "base/PrivateFile.h"
 #include "base/ProgramPlaces.h"
-#include "base/SessionValues.h"
 #include "delivery/DeliverySettings.h"
 
 #include <QBuffer>
@@ -13,11 +12,6 @@
 namespace {
 
 const QLatin1Char backslash('\\');
-
-void setDataPath()
-{
-    sessionValues().DataPath = ProgramPlaces::directory(ProgramPlaces::Place::User);
-}
 
 qsizetype lineEnd(const QByteArray &bytes)
 {
@@ -50,7 +44,7 @@ QString fileName()
     return ProgramPlaces::file(ProgramPlaces::Place::User, QStringLiteral("PRENOSGKNOV.INI"));
 }
 
-void readFirstLine(QIODevice &device)
+void readFirstLine(QIODevice &device, QString &outputDirectory)
 {
     QByteArray firstLine;
     bool complete = false;
@@ -67,45 +61,42 @@ void readFirstLine(QIODevice &device)
         const qsizetype end = lineEnd(firstLine);
         if (end >= 0) {
             firstLine.truncate(end);
-            sessionValues().OutputDirectory = CodePage::decode(firstLine);
+            outputDirectory = CodePage::decode(firstLine);
             complete = true;
         }
     }
     if (!complete && !firstLine.isEmpty()) // a last line without its line end
-        sessionValues().OutputDirectory = CodePage::decode(firstLine);
+        outputDirectory = CodePage::decode(firstLine);
 }
 
-void writeLine(QIODevice &device)
+void writeLine(QIODevice &device, const QString &outputDirectory)
 {
-    const QByteArray line = CodePage::encode(sessionValues().OutputDirectory) + "\r\n";
+    const QByteArray line = CodePage::encode(outputDirectory) + "\r\n";
     if (device.write(line) != line.size())
         failed("zapisati", device);
 }
 
 } // namespace OutputDirectoryFile
 
-void ReadOutputDirectory()
+void ReadOutputDirectory(QString &outputDirectory)
 {
-    setDataPath();
     QFile file(OutputDirectoryFile::fileName());
     // No file yet, or none to read (a link planted at its name is not followed):
     // nothing remembered.
     if (!PrivateFile::read(file).isEmpty())
         return;
-    OutputDirectoryFile::readFirstLine(file);
+    OutputDirectoryFile::readFirstLine(file, outputDirectory);
     deliverySettings().Beri();
-    QString &directory = sessionValues().OutputDirectory;
-    if (!directory.isEmpty() && !directory.endsWith(backslash))
-        directory += backslash;
+    if (!outputDirectory.isEmpty() && !outputDirectory.endsWith(backslash))
+        outputDirectory += backslash;
 }
 
-void WriteOutputDirectory()
+void WriteOutputDirectory(const QString &outputDirectory)
 {
-    setDataPath();
     // A failed write never loses the value remembered so far.
     QBuffer line;
     line.open(QIODevice::WriteOnly);
-    OutputDirectoryFile::writeLine(line);
+    OutputDirectoryFile::writeLine(line, outputDirectory);
     if (const QString reason = PrivateFile::replace(OutputDirectoryFile::fileName(), line.data());
         !reason.isEmpty())
         failed("zapisati", reason);

@@ -1,7 +1,6 @@
 #include "transfer/OutputFiles.h"
 
 #include "base/ProgramDirectory.h"
-#include "base/SessionValues.h"
 #include "transfer/BookingSelection.h"
 
 #include <QDir>
@@ -69,15 +68,15 @@ QString temporaryName(const QString &outputFile)
     return outputFile + QStringLiteral(".tmp");
 }
 
-RunFiles runFiles(const QString &outputFile)
+RunFiles runFiles(const QString &outputFile, const QString &dataPath)
 {
-    return {outputFile, sessionValues().DataPath + QStringLiteral("NAPAKE.TXT"),
+    return {outputFile, dataPath + QStringLiteral("NAPAKE.TXT"),
             BookingSelection::savedStatementFile(), QString()};
 }
 
-RunFiles trialFiles(const QString &outputFile, const QString &directory)
+RunFiles trialFiles(const QString &outputFile, const QString &dataPath, const QString &directory)
 {
-    const RunFiles run = runFiles(outputFile);
+    const RunFiles run = runFiles(outputFile, dataPath);
     const QDir dir(directory);
     RunFiles trial{dir.filePath(FileNamePart(run.output)),
                    dir.filePath(FileNamePart(run.errorList)),

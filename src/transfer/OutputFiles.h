@@ -37,14 +37,15 @@ struct RunFiles
     QString refusal;       // why a trial cannot write them; empty when it can
 };
 
-// A run's: the output file as named, the error list in the program's directory,
-// the statement copy in the current directory.
-RunFiles runFiles(const QString &outputFile);
+// A run's: the output file as named, the error list in the user's place of the
+// program (dataPath, with its trailing separator), the statement copy in the
+// current directory.
+RunFiles runFiles(const QString &outputFile, const QString &dataPath);
 
 // A trial's: the same names, all in the directory; of the output file only its
 // file-name part. A directory that does not exist, or in which the trial would
 // replace a file of a run (the last run's file may still wait to be delivered),
 // is refused.
-RunFiles trialFiles(const QString &outputFile, const QString &directory);
+RunFiles trialFiles(const QString &outputFile, const QString &dataPath, const QString &directory);
 
 } // namespace OutputFiles

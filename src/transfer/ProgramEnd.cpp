@@ -1,21 +1,19 @@
 #include "transfer/ProgramEnd.h"
 
-#include "base/SessionValues.h"
 #include "db/DataModule.h"
 #include "transfer/OutputDirectoryFile.h"
 
 namespace ProgramEnd {
 
-void closeAndSave(TDM &dm)
+void closeAndSave(TDM &dm, const QString &alias, const QString &outputDirectory)
 {
-    close(dm);
-    WriteOutputDirectory();
+    close(dm, alias);
+    WriteOutputDirectory(outputDirectory);
 }
 
-void close(TDM &dm)
+void close(TDM &dm, const QString &alias)
 {
-    sessionValues().Closing = true;
-    dm.closeConnection(sessionValues().DatabaseAlias);
+    dm.closeConnection(alias);
 }
 
 } // namespace ProgramEnd

@@ -1,15 +1,16 @@
 #pragma once
 
+class QString;
 class TDM;
 
 namespace ProgramEnd {
 
 // Ends the program's work as "Konec" does, for the window and the batch modes alike:
-// Closing is set, the connection closed, then the settings file written (AppError
-// when it cannot be).
-void closeAndSave(TDM &dm);
+// the connection of the alias closed, then the output directory written to the
+// settings file (AppError when it cannot be).
+void closeAndSave(TDM &dm, const QString &alias, const QString &outputDirectory);
 
 // The same without writing the settings file.
-void close(TDM &dm);
+void close(TDM &dm, const QString &alias);
 
 } // namespace ProgramEnd

@@ -1,7 +1,6 @@
 #include "transfer/RecordLookups.h"
 
 #include "base/AppError.h"
-#include "base/SessionValues.h"
 #include "base/UserInterface.h"
 #include "db/DbError.h"
 #include "db/InLists.h"
@@ -22,8 +21,9 @@ const QString currencyStatement =
 // empty value when it has none. When the statements fail nothing is kept, and each
 // number is asked for on its own as it comes.
 template <typename Value, typename Reader>
-void preloadInto(QHash<qint64, Value> &known, Query &spare, const QString &statement,
-                 const QString &keyColumn, const QSet<qint64> &numbers, Reader read)
+void preloadInto(QHash<qint64, Value> &known, Query &spare, const QString &alias,
+                 const QString &statement, const QString &keyColumn, const QSet<qint64> &numbers,
+                 Reader read)
 {
     QList<qint64> wanted;
     for (const qint64 number : numbers)
@@ -32,8 +32,7 @@ void preloadInto(QHash<qint64, Value> &known, Query &spare, const QString &state
     QHash<qint64, Value> found;
     try {
         forEachInList(wanted, [&](const QString &values) {
-            spare.setStatement(sessionValues().DatabaseAlias,
-                               statement + values + QStringLiteral(")"));
+            spare.setStatement(alias, statement + values + QStringLiteral(")"));
             for (spare.open(); !spare.eof(); spare.next()) {
                 const qint64 number = spare.asWholeNumber(keyColumn);
                 if (!found.contains(number))
@@ -52,9 +51,9 @@ void preloadInto(QHash<qint64, Value> &known, Query &spare, const QString &state
 
 } // namespace
 
-PersonLookup::PersonLookup(Query &query) : m_query(query)
+PersonLookup::PersonLookup(Query &query, const QString &alias) : m_query(query)
 {
-    m_query.setStatement(sessionValues().DatabaseAlias, personStatement + QStringLiteral(":SFOSB"));
+    m_query.setStatement(alias, personStatement + QStringLiteral(":SFOSB"));
 }
 
 Person PersonLookup::find(qint64 number)
@@ -80,7 +79,7 @@ QString PersonLookup::statementFor(qint64 number)
 
 void PersonLookup::preload(Query &spare, const QSet<qint64> &numbers)
 {
-    preloadInto(m_known, spare,
+    preloadInto(m_known, spare, m_query.alias(),
                 QStringLiteral("SELECT SFOSB, SFSOS, KRTBNK FROM OSB WHERE SFOSB IN ("),
                 QStringLiteral("SFOSB"), numbers, [](const Query &row) {
                     return Person{row.asString(QStringLiteral("SFSOS")),
@@ -94,9 +93,9 @@ const Person *PersonLookup::known(qint64 number) const
     return it == m_known.cend() ? nullptr : &*it;
 }
 
-CurrencyLookup::CurrencyLookup(Query &query) : m_query(query)
+CurrencyLookup::CurrencyLookup(Query &query, const QString &alias) : m_query(query)
 {
-    m_query.setStatement(sessionValues().DatabaseAlias, currencyStatement);
+    m_query.setStatement(alias, currencyStatement);
 }
 
 QString CurrencyLookup::numericCode(const QString &currency)
@@ -120,11 +119,11 @@ QString CurrencyLookup::numericCode(const QString &currency)
     return numeric;
 }
 
-ClientRegister::ClientRegister(Query &query, UserInterface &ui, ErrorList &errors)
+ClientRegister::ClientRegister(Query &query, const QString &alias, UserInterface &ui,
+                               ErrorList &errors)
     : m_query(query), m_ui(ui), m_errors(errors)
 {
-    m_query.setStatement(sessionValues().DatabaseAlias,
-                         registerStatement + QStringLiteral(":CLIENTNO"));
+    m_query.setStatement(alias, registerStatement + QStringLiteral(":CLIENTNO"));
 }
 
 qint64 ClientRegister::clientNumberOf(const QString &clientNumber)
@@ -136,7 +135,7 @@ qint64 ClientRegister::clientNumberOf(const QString &clientNumber)
 
 void ClientRegister::preload(Query &spare, const QSet<qint64> &clientNumbers)
 {
-    preloadInto(m_known, spare,
+    preloadInto(m_known, spare, m_query.alias(),
                 QStringLiteral("SELECT CLIENTNO, DEP_INST FROM systwodb_ykoni WHERE CLIENTNO IN ("),
                 QStringLiteral("CLIENTNO"), clientNumbers, [](const Query &row) {
                     return std::optional<QString>(row.asString(QStringLiteral("DEP_INST")));

@@ -26,7 +26,8 @@ struct Person
 class PersonLookup
 {
 public:
-    explicit PersonLookup(Query &query);
+    // The query is put on the database of the alias.
+    PersonLookup(Query &query, const QString &alias);
 
     // The person with this number; empty kind and client number when there is
     // none. Throws DbError when the statement fails.
@@ -51,7 +52,7 @@ private:
 class CurrencyLookup
 {
 public:
-    explicit CurrencyLookup(Query &query);
+    CurrencyLookup(Query &query, const QString &alias);
 
     // The numeric code of the currency; empty when the currency table has none or
     // cannot be read, and the line then goes without it.
@@ -66,7 +67,7 @@ private:
 class ClientRegister
 {
 public:
-    ClientRegister(Query &query, UserInterface &ui, ErrorList &errors);
+    ClientRegister(Query &query, const QString &alias, UserInterface &ui, ErrorList &errors);
 
     // The register code of the client (DEP_INST), asked by the client number read
     // as an integer (0 when it is not one). Without a register row the error list

@@ -45,11 +45,11 @@ int partnerNumber(const QString &registerCode)
 
 } // namespace
 
-RecordMapper::RecordMapper(TDM &dm, UserInterface &ui, ErrorList &errors, Activity activity,
-                           int transferNumber)
+RecordMapper::RecordMapper(TDM &dm, const QString &alias, UserInterface &ui, ErrorList &errors,
+                           Activity activity, int transferNumber)
     : m_ui(ui), m_errors(errors), m_activity(activity), m_transferNumber(transferNumber),
-      m_vpo(OutputFiles::activitySuffix(activity)), m_persons(dm.Q4), m_currencies(dm.Q3),
-      m_register(dm.Qregister, ui, errors)
+      m_vpo(OutputFiles::activitySuffix(activity)), m_persons(dm.Q4, alias),
+      m_currencies(dm.Q3, alias), m_register(dm.Qregister, alias, ui, errors)
 {}
 
 LedgerValues RecordMapper::map(const Query &row)

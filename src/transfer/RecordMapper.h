@@ -19,8 +19,9 @@ class UserInterface;
 class RecordMapper
 {
 public:
-    RecordMapper(TDM &dm, UserInterface &ui, ErrorList &errors, Activity activity,
-                 int transferNumber);
+    // The look-ups go to the database of the alias, on the data module's queries.
+    RecordMapper(TDM &dm, const QString &alias, UserInterface &ui, ErrorList &errors,
+                 Activity activity, int transferNumber);
 
     // The values of the row's data line; rows without an amount are mapped (and may
     // add to the error list) like any other. When a person or register statement

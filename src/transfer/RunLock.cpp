@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/SessionValues.h"
 #include "db/Connection.h"
 
 #include <QFile>
@@ -20,11 +19,9 @@
 
 namespace {
 
-const QString momentFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-RunLock::Holder thisRun()
+RunLock::Holder thisRun(const QString &user)
 {
-    return {sessionValues().DatabaseUser, RunLock::workstation(), Clock::now()};
+    return {user, RunLock::workstation(), Clock::now()};
 }
 
 // The kernel's lock on a file beside the SQLite database, held by an open file
@@ -44,7 +41,8 @@ public:
 
     bool held() override { return true; }
 
-    static std::unique_ptr<RunLock> take(const QString &databaseFile, QString *refusal)
+    static std::unique_ptr<RunLock> take(const QString &databaseFile, const QString &user,
+                                         QString *refusal)
     {
         // Named after the database file itself, so that an alias reaching it
         // through a link takes the same lock.
@@ -68,7 +66,7 @@ public:
             ::close(fd);
             return nullptr;
         }
-        writeHolder(fd, thisRun());
+        writeHolder(fd, thisRun(user));
         return std::make_unique<FileRunLock>(fd);
     }
 
@@ -166,7 +164,7 @@ private:
     {
         const QByteArray text =
             (holder.user + QLatin1Char('\n') + holder.workstation + QLatin1Char('\n') +
-             holder.since.toString(momentFormat) + QLatin1Char('\n'))
+             holder.since.toString(Clock::storedMoment) + QLatin1Char('\n'))
                 .toUtf8();
         if (ftruncate(fd, 0) != 0 || pwrite(fd, text.constData(), size_t(text.size()), 0) < 0) {
             // Only the refused run's message would lack the holder's name.
@@ -181,7 +179,7 @@ private:
             QString::fromUtf8(buffer, read > 0 ? read : 0).split(QLatin1Char('\n'));
         if (fields.size() < 3)
             return {};
-        return {fields.at(0), fields.at(1), QDateTime::fromString(fields.at(2), momentFormat)};
+        return {fields.at(0), fields.at(1), QDateTime::fromString(fields.at(2), Clock::storedMoment)};
     }
 
     int m_fd;
@@ -213,15 +211,16 @@ public:
         return again.exec(lockStatement) && again.next();
     }
 
-    static std::unique_ptr<RunLock> take(const QString &alias, QString *refusal)
+    static std::unique_ptr<RunLock> take(const QString &alias, const QString &user,
+                                         QString *refusal)
     {
         try {
-            return tryTake(alias, refusal);
+            return tryTake(alias, user, refusal);
         } catch (const AppError &) {
             // The session kept from an earlier run may have been ended by the server
             // meanwhile: once more on a new one.
             Connection::closeOwnSession(alias, purpose);
-            return tryTake(alias, refusal);
+            return tryTake(alias, user, refusal);
         }
     }
 
@@ -230,7 +229,8 @@ private:
     static inline const QString lockStatement =
         QStringLiteral("SELECT ZAKLEP FROM PRENOSGKZAKLEP WHERE ZAKLEP=1 FOR UPDATE NOWAIT");
 
-    static std::unique_ptr<RunLock> tryTake(const QString &alias, QString *refusal)
+    static std::unique_ptr<RunLock> tryTake(const QString &alias, const QString &user,
+                                            QString *refusal)
     {
         QSqlDatabase db = Connection::ownSession(alias, purpose);
         prepareTable(db);
@@ -238,7 +238,7 @@ private:
             throw AppError(db.lastError().text());
         QSqlQuery lock(db);
         if (lock.exec(lockStatement) && lock.next()) {
-            auto taken = std::make_unique<TableRunLock>(alias, thisRun());
+            auto taken = std::make_unique<TableRunLock>(alias, thisRun(user));
             taken->describe();
             return taken;
         }
@@ -303,7 +303,7 @@ private:
             "UPDATE PRENOSGKZAKLEP SET UPORABNIK=?, POSTAJA=?, ZACETEK=? WHERE ZAKLEP=2"));
         update.addBindValue(m_holder.user);
         update.addBindValue(m_holder.workstation);
-        update.addBindValue(m_holder.since.toString(momentFormat));
+        update.addBindValue(m_holder.since.toString(Clock::storedMoment));
         if (!update.exec())
             throw AppError(update.lastError().text());
     }
@@ -314,7 +314,7 @@ private:
         QSqlQuery clear(Connection::database(m_alias));
         clear.prepare(QStringLiteral("UPDATE PRENOSGKZAKLEP SET UPORABNIK=NULL, POSTAJA=NULL, "
                                      "ZACETEK=NULL WHERE ZAKLEP=2 AND ZACETEK=?"));
-        clear.addBindValue(m_holder.since.toString(momentFormat));
+        clear.addBindValue(m_holder.since.toString(Clock::storedMoment));
         clear.exec();
     }
 
@@ -326,7 +326,7 @@ private:
             !query.next())
             return {};
         return {query.value(0).toString(), query.value(1).toString(),
-                QDateTime::fromString(query.value(2).toString(), momentFormat)};
+                QDateTime::fromString(query.value(2).toString(), Clock::storedMoment)};
     }
 
     QString m_alias;
@@ -365,7 +365,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<RunLock> RunLock::take(const QString &alias, QString *refusal)
+std::unique_ptr<RunLock> RunLock::take(const QString &alias, const QString &user, QString *refusal)
 {
     const QString key = alias.toUpper();
     if (heldHere().contains(key)) {
@@ -374,8 +374,8 @@ std::unique_ptr<RunLock> RunLock::take(const QString &alias, QString *refusal)
     }
     const QString databaseFile = Connection::sqliteFile(alias);
     std::unique_ptr<RunLock> lock = databaseFile.isEmpty()
-                                        ? TableRunLock::take(alias, refusal)
-                                        : FileRunLock::take(databaseFile, refusal);
+                                        ? TableRunLock::take(alias, user, refusal)
+                                        : FileRunLock::take(databaseFile, user, refusal);
     if (!lock)
         return nullptr;
     return std::make_unique<HeldHere>(std::move(lock), key);
@@ -394,5 +394,5 @@ QString RunLock::refusalMessage(const Holder &holder)
     return QStringLiteral("Prenos ni mogoč, ker v isti bazi že poteka drug prenos: uporabnik %1 "
                           "na postaji %2, od %3. Poskusite znova, ko se konča.")
         .arg(holder.user, holder.workstation,
-             holder.since.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+             holder.since.toString(Clock::shownMoment));
 }

@@ -28,10 +28,11 @@ public:
         QDateTime since;
     };
 
-    // Takes the lock of the alias's database for this run. When another run holds
-    // it, returns null and sets *refusal to the message that says who runs. Other
-    // failures throw AppError.
-    static std::unique_ptr<RunLock> take(const QString &alias, QString *refusal);
+    // Takes the lock of the alias's database for this run of the database user.
+    // When another run holds it, returns null and sets *refusal to the message that
+    // says who runs. Other failures throw AppError.
+    static std::unique_ptr<RunLock> take(const QString &alias, const QString &user,
+                                         QString *refusal);
 
     // What a refused run is told.
     static QString refusalMessage(const Holder &holder);

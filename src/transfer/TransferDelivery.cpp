@@ -5,43 +5,10 @@
 #include "db/Query.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/FileDelivery.h"
+#include "delivery/ShareConnection.h"
 #include "transfer/LedgerRecord.h"
 
-#include <functional>
-
 namespace {
-
-// Passes everything on and keeps the last message: why a delivery failed.
-class LastMessage : public UserInterface
-{
-public:
-    explicit LastMessage(UserInterface &ui) : m_ui(ui) {}
-
-    void showMessage(const QString &text) override
-    {
-        m_last = text;
-        m_ui.showMessage(text);
-    }
-    void showError(const QString &text) override
-    {
-        m_last = text;
-        m_ui.showError(text);
-    }
-    void showStatus(const QString &text) override { m_ui.showStatus(text); }
-    void showProgress(int percent) override { m_ui.showProgress(percent); }
-    void hideProgress() override { m_ui.hideProgress(); }
-    void processPendingMessages() override { m_ui.processPendingMessages(); }
-    void showAccount(const QString &title, const QStringList &lines) override
-    {
-        m_ui.showAccount(title, lines);
-    }
-
-    const QString &last() const { return m_last; }
-
-private:
-    UserInterface &m_ui;
-    QString m_last;
-};
 
 // Passes nothing on: a look at the target that fails leaves the delivery itself
 // to tell why.
@@ -57,19 +24,18 @@ public:
     void showAccount(const QString &, const QStringList &) override {}
 };
 
-std::optional<ShareFileContent> readTarget(const QString &target, bool whole)
+std::optional<ShareFileContent> readTarget(const QString &target,
+                                           const DeliverySettings &settings, bool whole)
 {
-    const DeliverySettings &settings = deliverySettings();
     Quiet quiet;
-    return ReadTarget(target, settings.user, settings.password, settings.computer, settings.domain,
-                      quiet, whole);
+    return ReadTarget(NTPrivilege1(), target, settings, quiet, whole);
 }
 
 // The transfer whose file the delivery is about to replace at the target, when it
 // is another one than the file's own; 0 otherwise.
-int replacedTransfer(const QString &target, int ownNumber)
+int replacedTransfer(const QString &target, int ownNumber, const DeliverySettings &settings)
 {
-    const std::optional<ShareFileContent> content = readTarget(target, false);
+    const std::optional<ShareFileContent> content = readTarget(target, settings, false);
     if (!content || !content->exists)
         return 0;
     const int number = LedgerRecord::transferNumberOf(content->head);
@@ -103,32 +69,14 @@ QString tooLongTarget(const QString &target)
         .arg(target);
 }
 
-// ValidateLogon with the loaded settings; the journal gets where the file went,
-// or the last of the delivery's messages as the reason it did not.
-TransferJournal::Delivery deliverWith(const DeliverySettings &settings, const QString &localPath,
-                                      UserInterface &ui, const std::function<void()> &beforeCopy)
-{
-    LastMessage tracked(ui);
-    TransferJournal::Delivery delivery;
-    delivery.target = TargetPath(localPath, settings.directory, settings.computer);
-    delivery.delivered =
-        ValidateLogon(LocalPath(localPath), settings.user, settings.password, settings.directory,
-                      settings.computer, settings.domain, tracked, beforeCopy);
-    if (!delivery.delivered)
-        delivery.failure = tracked.last();
-    return delivery;
-}
-
 } // namespace
 
 RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &file,
-                                  UserInterface &ui)
+                                  const DeliverySettings &settings, UserInterface &ui)
 {
-    DeliverySettings &settings = deliverySettings();
-    settings.Beri();
     RecordedDelivery result;
     TransferJournal::Delivery &delivery = result.delivery;
-    delivery.target = TargetPath(file.localPath, settings.directory, settings.computer);
+    delivery.target = TargetPath(file.targetName, settings.directory, settings.computer);
     Query q(QStringLiteral("Q2"));
     q.setDatabaseName(alias);
     if (delivery.target.size() > DeliverySettings::TargetLength) {
@@ -142,15 +90,21 @@ RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &fil
     // reached it has certainly sent nothing.
     int replaced = 0;
     const QString target = delivery.target;
-    delivery = deliverWith(settings, file.localPath, ui, [&] {
-        if (file.repeatNumber == 0)
-            replaced = replacedTransfer(target, file.number);
-        TransferJournal::recordDeliveryStart(q, file.journalId, target);
-        q.close();
-        ui.showStatus(QStringLiteral("Poteka dostava datoteke na ") + target);
-    });
-    if (delivery.delivered)
+    const DeliveryResult delivered =
+        deliver(LocalPath(file.localPath), file.targetName, settings, NTPrivilege1(), [&] {
+            if (file.repeatNumber == 0)
+                replaced = replacedTransfer(target, file.number, settings);
+            TransferJournal::recordDeliveryStart(q, file.journalId, target);
+            q.close();
+            ui.showStatus(QStringLiteral("Poteka dostava datoteke na ") + target);
+        });
+    delivery.delivered = delivered.delivered;
+    if (delivered.delivered) {
         delivery.replaced = replaced;
+    } else {
+        delivery.failure = delivered.reason;
+        ui.showMessage(delivery.failure);
+    }
 
     result.recorded = TransferJournal::writeBounded(
         alias,
@@ -165,10 +119,10 @@ RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &fil
     return result;
 }
 
-bool targetHolds(const QString &target, qint64 size, const QString &sha256)
+bool targetHolds(const QString &target, qint64 size, const QString &sha256,
+                 const DeliverySettings &settings)
 {
-    deliverySettings().Beri();
-    const std::optional<ShareFileContent> content = readTarget(target, true);
+    const std::optional<ShareFileContent> content = readTarget(target, settings, true);
     return content && content->exists && content->size == size &&
            QString::fromLatin1(content->sha256) == sha256;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+struct DeliverySettings;
 class UserInterface;
 
 // A run's delivery, recorded in its journal row at both ends.
@@ -19,13 +20,15 @@ struct JournaledFile
     int journalId = 0;
     int number = 0;       // the transfer number its lines carry
     int repeatNumber = 0; // the transfer it repeats; 0 for a new transfer
-    QString localPath;    // named as the target will be
+    QString localPath;    // the bytes to deliver
+    QString targetName;   // the name the target takes (its file name part)
 };
 
-// Delivers a transfer's file with the current delivery settings (reloaded from
-// their file), as the run and a later delivery of a kept transfer both do it:
-// ValidateLogon with the settings' computer, directory and credentials. The user
-// sees the delivery's own messages. Throws AppError where ValidateLogon does.
+// Delivers a transfer's file with the run's delivery settings, as the run and a
+// later delivery of a kept transfer both do it: deliver() to the settings'
+// computer and directory, through the program's connection, leaving the local file
+// in place. The user is told why a delivery failed. Throws AppError where
+// deliver() does.
 //
 // The delivery is recorded in row file.journalId: its target once the computer
 // answered, before the first byte leaves (a DbError then stops it before anything
@@ -38,9 +41,10 @@ struct JournaledFile
 // gone). When it still fails, the delivery stays delivered, the user is told that
 // it was not recorded, and recorded comes back false.
 RecordedDelivery deliverAndRecord(const QString &alias, const JournaledFile &file,
-                                  UserInterface &ui);
+                                  const DeliverySettings &settings, UserInterface &ui);
 
 // Whether the target holds exactly these bytes (the same size and SHA-256), read
-// back over the share with the current delivery settings' credentials, quietly:
-// false also when it cannot be read.
-bool targetHolds(const QString &target, qint64 size, const QString &sha256);
+// back over the share with the delivery settings' credentials, quietly: false also
+// when it cannot be read.
+bool targetHolds(const QString &target, qint64 size, const QString &sha256,
+                 const DeliverySettings &settings);

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/LockWait.h"
+#include "db/Tables.h"
 #include "db/Query.h"
 
 #include <QRegularExpression>
@@ -15,7 +16,6 @@
 namespace {
 
 const QString journalTable = QStringLiteral("PRENOSGKDNEVNIK");
-const QString momentFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString newKind = QStringLiteral("NOV");
 const QString repeatKind = QStringLiteral("PONOVITEV");
 
@@ -43,25 +43,14 @@ const QList<std::pair<QString, QString>> addedColumns{
 // The widest text the columns RAZLOG and NAPAKA hold.
 constexpr int reasonLength = 2000;
 
-// The table's name as the database keeps it (PostgreSQL: in lower case); empty
-// when there is no such table.
-QString storedTableName(const QString &alias)
-{
-    const QStringList tables = Connection::database(alias).tables();
-    for (const QString &table : tables)
-        if (table.compare(journalTable, Qt::CaseInsensitive) == 0)
-            return table;
-    return QString();
-}
-
 bool tableExists(const QString &alias)
 {
-    return !storedTableName(alias).isEmpty();
+    return Tables::state(alias, journalTable) == Tables::State::Present;
 }
 
 bool hasColumn(const QString &alias, const QString &column)
 {
-    const QSqlRecord record = Connection::database(alias).record(storedTableName(alias));
+    const QSqlRecord record = Connection::database(alias).record(Tables::storedName(alias, journalTable));
     for (int i = 0; i < record.count(); ++i)
         if (record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
             return true;
@@ -70,7 +59,7 @@ bool hasColumn(const QString &alias, const QString &column)
 
 QVariant moment(const QDateTime &value)
 {
-    return value.isValid() ? QVariant(value.toString(momentFormat))
+    return value.isValid() ? QVariant(value.toString(Clock::storedMoment))
                            : QVariant(QMetaType::fromType<QString>());
 }
 
@@ -86,7 +75,7 @@ QVariant nullableNumber(int value)
 
 QDateTime momentOf(const Query &q, const QString &column)
 {
-    return QDateTime::fromString(q.asString(column), momentFormat);
+    return QDateTime::fromString(q.asString(column), Clock::storedMoment);
 }
 
 TransferJournal::Entry entryOf(const Query &q)

@@ -2,37 +2,16 @@
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/SessionValues.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/Tables.h"
 
 #include <QSqlDriver>
 
 namespace {
 
 const QString registryTable = QStringLiteral("PRENOSGKNOV");
-
-enum class TableState
-{
-    Present,
-    Absent,
-    Unknown
-};
-
-// Whether the registry table exists, from the database's list of tables. An
-// empty list says that the list could not be read (a back office always has
-// tables), never that the table is missing.
-TableState registryTableState(const QString &alias)
-{
-    const QStringList tables = Connection::database(alias).tables();
-    if (tables.isEmpty())
-        return TableState::Unknown;
-    for (const QString &table : tables)
-        if (table.compare(registryTable, Qt::CaseInsensitive) == 0)
-            return TableState::Present;
-    return TableState::Absent;
-}
 
 // The moment of the run as the column can hold it. PostgreSQL's DATE has no time
 // of day, and a bound date-time would reach it as a UTC time stamp that could fall
@@ -63,11 +42,10 @@ void createTable(Query &q2)
 
 namespace TransferRegistry {
 
-int StevilkaPrenosNov(TDM &dm)
+int StevilkaPrenosNov(TDM &dm, const QString &alias)
 {
     Query &q2 = dm.Q2;
-    q2.setStatement(sessionValues().DatabaseAlias,
-                    QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "));
+    q2.setStatement(alias, QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "));
     try {
         q2.open();
         // An empty table gives one row with an empty maximum, which reads as 0.
@@ -82,7 +60,7 @@ int StevilkaPrenosNov(TDM &dm)
         return int(next);
     } catch (const DbError &error) {
         // Before the first transfer there is no table: the first number is 1.
-        if (registryTableState(q2.alias()) == TableState::Absent)
+        if (Tables::state(q2.alias(), registryTable) == Tables::State::Absent)
             return 1;
         throw AppError(QStringLiteral("Ne morem prebrati zadnje številke prenosa iz tabele "
                                       "PRENOSGKNOV, zato prenos ni mogoč.\n") +
@@ -90,9 +68,9 @@ int StevilkaPrenosNov(TDM &dm)
     }
 }
 
-void ShraniZgodovino(TDM &dm, int number, const QDate &from, const QDate &to)
+void ShraniZgodovino(TDM &dm, const QString &alias, int number, const QDate &from, const QDate &to)
 {
-    dm.Q2.setDatabaseName(sessionValues().DatabaseAlias);
+    dm.Q2.setDatabaseName(alias);
     ShraniZgodovino(dm.Q2, number, from, to);
 }
 
@@ -100,7 +78,7 @@ void ShraniZgodovino(Query &q2, int number, const QDate &from, const QDate &to)
 {
     // Only when it is missing: on PostgreSQL a failed CREATE TABLE would abort the
     // caller's transaction.
-    if (registryTableState(q2.alias()) != TableState::Present)
+    if (Tables::state(q2.alias(), registryTable) != Tables::State::Present)
         createTable(q2);
 
     q2.setStatement(QStringLiteral("SELECT * FROM  PRENOSGKNOV ") +

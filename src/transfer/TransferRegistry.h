@@ -18,8 +18,9 @@ constexpr qint64 HighestNumber = 2147483647;
 // filled), 1 while the registry table does not exist yet. When the table exists
 // but its highest number cannot be read, throws AppError naming the database's
 // text: the run must not go on with a number that may already be taken. A next
-// number above HighestNumber throws AppError too: it would wrap.
-int StevilkaPrenosNov(TDM &dm);
+// number above HighestNumber throws AppError too: it would wrap. Read on the
+// data module's Q2, on the database of the alias.
+int StevilkaPrenosNov(TDM &dm, const QString &alias);
 
 // Records transfer n with its period and the current moment: creates the table
 // when it does not exist yet and appends the row. Row n already there means that
@@ -30,9 +31,9 @@ int StevilkaPrenosNov(TDM &dm);
 //
 // Where the back end's DATE holds a time (SQLite, Oracle) DATUMPRENOSA keeps the
 // time of day; PostgreSQL's DATE keeps the date.
-void ShraniZgodovino(TDM &dm, int number, const QDate &from, const QDate &to);
+void ShraniZgodovino(TDM &dm, const QString &alias, int number, const QDate &from, const QDate &to);
 // The same on another query, on the connection it names: for a session of its own
-// (Connection::ThreadSession), in a thread that must not read the session values.
+// (Connection::ThreadSession).
 void ShraniZgodovino(Query &q2, int number, const QDate &from, const QDate &to);
 
 } // namespace TransferRegistry

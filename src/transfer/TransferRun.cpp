@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "base/PrivateFile.h"
-#include "base/SessionValues.h"
+#include "base/StopToken.h"
 #include "base/UserInterface.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
@@ -36,9 +36,9 @@ using End = TransferOutcome::End;
 class ReadSnapshot
 {
 public:
-    explicit ReadSnapshot(TDM &dm) : m_dm(dm)
+    ReadSnapshot(TDM &dm, const QString &alias) : m_dm(dm), m_alias(alias)
     {
-        Connection::beginReadSnapshot(sessionValues().DatabaseAlias);
+        Connection::beginReadSnapshot(m_alias);
     }
     ~ReadSnapshot()
     {
@@ -58,12 +58,13 @@ public:
         m_ended = true;
         for (Query *query : {&m_dm.Q1, &m_dm.Q2, &m_dm.Q3, &m_dm.Q4, &m_dm.Qregister})
             query->close();
-        if (Connection::isOpen(sessionValues().DatabaseAlias))
-            Connection::endReadSnapshot(sessionValues().DatabaseAlias);
+        if (Connection::isOpen(m_alias))
+            Connection::endReadSnapshot(m_alias);
     }
 
 private:
     TDM &m_dm;
+    const QString m_alias;
     bool m_ended = false;
 };
 
@@ -105,7 +106,7 @@ struct TableCheck
 };
 
 // Opens each code table the export reads; the first that cannot be opened is named.
-const TableCheck *failingTableCheck(TDM &dm)
+const TableCheck *failingTableCheck(TDM &dm, const QString &alias)
 {
     static const TableCheck checks[] = {
         {&TDM::Q2,
@@ -122,7 +123,7 @@ const TableCheck *failingTableCheck(TDM &dm)
     for (const TableCheck &check : checks) {
         Query &q = dm.*check.query;
         try {
-            q.setStatement(sessionValues().DatabaseAlias, check.statement);
+            q.setStatement(alias, check.statement);
             q.open();
             q.close();
         } catch (const AppError &) {
@@ -151,10 +152,12 @@ class Export
 {
 public:
     Export(TDM &dm, UserInterface &ui, const TransferRun::Listing &listing,
-           const TransferScope &scope, const OutputFiles::RunFiles &files, bool trial)
-        : m_dm(dm), m_ui(ui), m_listing(listing), m_scope(scope), m_fileName(files.output),
-          m_files(files), m_newTransfer(scope.repeatNumber == 0), m_trial(trial),
-          m_started(Clock::now()), m_outcome(startingOutcome(scope, files, trial))
+           const TransferRequest &request, const OutputFiles::RunFiles &files)
+        : m_dm(dm), m_ui(ui), m_listing(listing), m_alias(request.context.alias),
+          m_user(request.context.user), m_delivery(request.delivery), m_stop(*request.stop),
+          m_scope(request.scope), m_fileName(files.output), m_files(files),
+          m_newTransfer(request.scope.repeatNumber == 0), m_trial(request.trial()),
+          m_started(Clock::now()), m_outcome(startingOutcome(request.scope, files, request.trial()))
     {}
 
     // The steps, and the journal row of a run that took the lock and recorded no
@@ -178,6 +181,8 @@ public:
         TransferOutcome outcome = m_outcome;
         if (m_errors)
             outcome.errors = m_errors->counts();
+        if (m_journalId != 0)
+            outcome.journalRow = m_journalId;
         return outcome;
     }
 
@@ -193,7 +198,7 @@ private:
             tellUndelivered();
         }
         // Begun under the lock: the run sees every transfer committed before it.
-        m_snapshot.emplace(m_dm);
+        m_snapshot.emplace(m_dm, m_alias);
         if (!selectBookings())
             return;
         takeTransferNumber();
@@ -258,8 +263,8 @@ private:
                            ? QStringLiteral("Ni podatkov za prenos.")
                            : QStringLiteral("Prenos je bil prekinjen (Konec ali signal za konec).");
         TransferJournal::writeBounded(
-            sessionValues().DatabaseAlias,
-            [&entry](Query &q) { TransferJournal::record(q, entry); }, m_ui);
+            m_alias, [&](Query &q) { m_outcome.journalRow = TransferJournal::record(q, entry); },
+            m_ui);
     }
 
     // Before anything is read or any file touched: one run at a time per database,
@@ -267,16 +272,16 @@ private:
     bool takeRunLock()
     {
         QString refusal;
-        m_lock = RunLock::take(sessionValues().DatabaseAlias, &refusal);
+        m_lock = RunLock::take(m_alias, m_user, &refusal);
         if (!m_lock)
             return stop(End::OtherRun, refusal);
-        TransferJournal::ensureTable(sessionValues().DatabaseAlias);
+        TransferJournal::ensureTable(m_alias);
         return true;
     }
 
     // Earlier new transfers that never reached the general ledger: whoever runs
     // next hears of them, until they are delivered.
-    void tellUndelivered() { KeptTransfer::tellUndelivered(m_dm, m_ui); }
+    void tellUndelivered() { KeptTransfer::tellUndelivered(m_dm, m_ui, m_alias, m_delivery); }
 
     // A trial writes into a directory the user names, makes none and replaces no
     // file of a run there.
@@ -292,10 +297,10 @@ private:
     // it cannot carry.
     bool selectBookings()
     {
-        BookingSelection::prepare(m_dm, m_ui, m_scope, m_files.statementCopy);
+        BookingSelection::prepare(m_dm, m_ui, m_alias, m_scope, m_files.statementCopy);
         if (m_newTransfer)
             BookingSelection::read(m_dm, m_ui, [this] {
-                m_selected = BookingMarking::selectedBookings(m_dm, m_scope);
+                m_selected = BookingMarking::selectedBookings(m_dm, m_alias, m_scope);
             });
         m_outcome.rows = m_newTransfer ? m_selected.rows : BookingSelection::countRows(m_dm, m_ui);
         if (m_outcome.rows > 0)
@@ -309,7 +314,7 @@ private:
     // only reads it: the number a run would take now.
     void takeTransferNumber()
     {
-        m_outcome.transferNumber = TransferRegistry::StevilkaPrenosNov(m_dm);
+        m_outcome.transferNumber = TransferRegistry::StevilkaPrenosNov(m_dm, m_alias);
     }
 
     // The error list first: without it the run could not tell what it left out.
@@ -333,7 +338,8 @@ private:
     void startStamping()
     {
         if (m_newTransfer && !m_trial)
-            m_stamping.emplace(m_dm, m_scope, m_outcome.transferNumber, std::move(m_selected.keys));
+            m_stamping.emplace(m_dm, m_alias, m_scope, m_outcome.transferNumber,
+                               std::move(m_selected.keys), m_stop);
     }
 
     // The previous file becomes the backup (a trial's file replaces the one in its
@@ -363,7 +369,7 @@ private:
 
     bool checkCodeTables()
     {
-        if (const TableCheck *failed = failingTableCheck(m_dm))
+        if (const TableCheck *failed = failingTableCheck(m_dm, m_alias))
             return stop(End::CheckTable, failed->message);
         return true;
     }
@@ -376,7 +382,8 @@ private:
         LedgerFile ledger(m_temporary, *m_errors);
         ledger.writeHeader();
 
-        RecordMapper mapper(m_dm, m_ui, *m_errors, m_scope.activity, m_outcome.transferNumber);
+        RecordMapper mapper(m_dm, m_alias, m_ui, *m_errors, m_scope.activity,
+                            m_outcome.transferNumber);
         mapper.preload(m_dm.Q2, m_selected.persons);
         m_ui.showStatus(QStringLiteral("Poteka prepis v tekst datoteko..."));
         m_ui.processPendingMessages();
@@ -390,8 +397,8 @@ private:
             }
             if (k % 10 == 0)
                 m_ui.processPendingMessages();
-            if (sessionValues().Closing) {
-                sessionValues().Closing = false;
+            if (m_stop.requested()) {
+                m_stop.clear();
                 return stop(End::Cancelled, QString());
             }
             const LedgerValues values = mapper.map(q1);
@@ -447,7 +454,7 @@ private:
     bool stampAndRecord()
     {
         if (!m_newTransfer) {
-            m_dm.Q2.setDatabaseName(sessionValues().DatabaseAlias);
+            m_dm.Q2.setDatabaseName(m_alias);
             m_journalId = TransferJournal::record(m_dm.Q2, journalEntry());
             return true;
         }
@@ -460,8 +467,8 @@ private:
         m_outcome.stamped = m_stamping->finish(m_ui, journalEntry());
         m_journalId = m_stamping->journalId();
         m_reason = m_stamping->failureMessage();
-        if (!m_outcome.stamped && sessionValues().Closing) {
-            sessionValues().Closing = false;
+        if (!m_outcome.stamped && m_stop.requested()) {
+            m_stop.clear();
             return stop(End::Cancelled, QString());
         }
         return true;
@@ -481,7 +488,7 @@ private:
         entry.started = m_started;
         entry.scope = m_scope;
         entry.number = m_outcome.transferNumber;
-        entry.user = sessionValues().DatabaseUser;
+        entry.user = m_user;
         entry.workstation = RunLock::workstation();
         entry.file = QFileInfo(m_fileName).absoluteFilePath();
         entry.kept = m_kept.path;
@@ -495,12 +502,18 @@ private:
         if (m_trial || (!m_outcome.stamped && m_newTransfer))
             return;
         const RecordedDelivery recorded = deliverAndRecord(
-            sessionValues().DatabaseAlias,
-            {m_journalId, m_outcome.transferNumber, m_scope.repeatNumber, m_fileName}, m_ui);
+            m_alias,
+            {m_journalId, m_outcome.transferNumber, m_scope.repeatNumber, m_fileName, m_fileName},
+            m_delivery, m_ui);
         m_outcome.delivered = recorded.delivery.delivered;
         m_outcome.deliveryRecorded = recorded.recorded;
         m_outcome.replacedTransfer = recorded.delivery.replaced;
-        if (!deliverySettings().computer.trimmed().isEmpty())
+        m_outcome.deliveryFailure = recorded.delivery.failure;
+        // The file went whole to the general ledger: no copy of it stays on the
+        // workstation, but the archive's.
+        if (m_outcome.delivered)
+            QFile::remove(m_fileName);
+        if (!m_delivery.computer.trimmed().isEmpty())
             m_outcome.deliveryTarget = recorded.delivery.target;
     }
 
@@ -511,7 +524,7 @@ private:
         m_detachedGrid->attach();
         m_ui.showStatus(QStringLiteral("Poteka zbiranje nazadnje prenesenih..."));
         m_ui.processPendingMessages();
-        if (m_listing && !sessionValues().Closing)
+        if (m_listing && !m_stop.requested())
             m_listing(m_dm, m_scope);
 
         m_ui.hideProgress();
@@ -526,6 +539,10 @@ private:
     TDM &m_dm;
     UserInterface &m_ui;
     const TransferRun::Listing &m_listing;
+    const QString m_alias;
+    const QString m_user;
+    const DeliverySettings &m_delivery;
+    StopToken &m_stop;
     const TransferScope m_scope;
     const QString m_fileName;
     const OutputFiles::RunFiles m_files; // the file's name and those of the run's other files
@@ -551,30 +568,19 @@ private:
 
 } // namespace
 
-TransferOutcome TransferRun::Zapis(const TransferScope &scope, const QString &fileName)
+TransferOutcome TransferRun::run(const TransferRequest &request)
 {
-    return Export(m_dm, m_ui, m_listing, scope, OutputFiles::runFiles(fileName), false).run();
-}
-
-TransferOutcome TransferRun::trial(const TransferScope &scope, const QString &fileName,
-                                   const QString &directory)
-{
-    return Export(m_dm, m_ui, m_listing, scope, OutputFiles::trialFiles(fileName, directory), true)
-        .run();
-}
-
-TransferOutcome TransferRun::run(const TransferScope &scope, const QString &fileName,
-                                 const QString &trialDirectory)
-{
-    const bool trial = !trialDirectory.isEmpty();
+    const QString &dataPath = request.context.dataPath;
     const OutputFiles::RunFiles files =
-        trial ? OutputFiles::trialFiles(fileName, trialDirectory) : OutputFiles::runFiles(fileName);
-    TransferOutcome outcome = startingOutcome(scope, files, trial);
+        request.trial()
+            ? OutputFiles::trialFiles(request.fileName, dataPath, request.trialDirectory)
+            : OutputFiles::runFiles(request.fileName, dataPath);
+    TransferOutcome outcome = startingOutcome(request.scope, files, request.trial());
     QString error;
     {
         std::optional<Export> exportRun;
         try {
-            exportRun.emplace(m_dm, m_ui, m_listing, scope, files, trial);
+            exportRun.emplace(m_dm, m_ui, m_listing, request, files);
             return exportRun->run();
         } catch (const AppError &thrown) {
             error = thrown.text();

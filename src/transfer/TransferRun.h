@@ -2,6 +2,7 @@
 
 #include "transfer/BookingSelection.h"
 #include "transfer/ErrorList.h"
+#include "transfer/TransferRequest.h"
 #include "transfer/TransferSummary.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ struct TransferOutcome
         FileNotWritable, // a file of the run could not be made; its message was shown
         CheckTable,      // a code table could not be opened; its message was shown
         Cancelled,       // the user ended the program during the run
-        Failed,          // an error ended the run (TransferRun::run() showed it)
+        Failed,          // an error ended the run (TransferRun::run showed it)
         Completed,       // the file was written and handed to the delivery
     };
 
@@ -32,12 +33,14 @@ struct TransferOutcome
     qint64 lines = 0;             // data lines written
     int transferNumber = 0;       // the number the file's lines carry; 0 before it was taken
     QString file;                 // the output file's full path
-    bool fileComplete = false;    // the file holds all its lines (a delivery removes it since)
+    bool fileComplete = false;    // the file holds all its lines (removed since, once delivered)
     QString errorList;            // the error list's full path, once the run has written it
     QString deliveryTarget;       // where the delivery was to put the file; empty when it
                                   // was not tried or the settings name no computer
     bool delivered = false;       // the file arrived whole at the target (never tried for a
                                   // new transfer whose bookings could not be stamped)
+    QString deliveryFailure;      // why a delivery that was tried did not arrive, as the
+                                  // user was told and the journal records it
     bool deliveryRecorded = true; // the delivery's end is in the journal ("dostavljeno,
                                   // ni zapisano" when a delivered file's is not)
     int replacedTransfer = 0;     // the transfer whose file at the target the delivery
@@ -46,6 +49,7 @@ struct TransferOutcome
     QString keptFile;             // the file's copy in the archive; empty before it was made
     TransferSummary summary;      // what the file's lines carry
     ErrorList::Counts errors;     // the error list's entries by kind
+    int journalRow = 0;           // the run's row in the journal; 0 when none was written
 
     bool newTransfer() const { return repeatNumber == 0; }
 
@@ -68,10 +72,12 @@ struct TransferOutcome
 // source holds the run's listing.
 //
 // The user is reached through the interface: status, progress, messages, and the
-// points where pending window messages run; sessionValues().Closing set at one of them
-// stops the run. Errors the run cannot handle itself (a failing selection or
+// points where pending window messages run; the request's stop token set at one of
+// them stops the run. An error the run cannot handle itself (a failing selection or
 // look-up, a delivery that cannot read the workstation's name, a refused transfer
-// number) are thrown on after their messages.
+// number) is shown after its messages, as the default error display would show it,
+// once the run has let go of the database, and ends the run as Failed with what was
+// done by then.
 class TransferRun
 {
 public:
@@ -82,22 +88,12 @@ public:
     using Listing = std::function<void(TDM &dm, const TransferScope &scope)>;
     void setListing(Listing listing) { m_listing = std::move(listing); }
 
-    TransferOutcome Zapis(const TransferScope &scope, const QString &fileName);
-
-    // What Zapis with the scope would write at this moment, written into the
-    // directory under the usual names (OutputFiles::trialFiles), and nothing else:
-    // the number a run would take now is read, not taken; nothing is stamped,
-    // recorded, kept as ".OLD" or delivered. The directory must exist; the user is
-    // told when it does not. Errors are thrown on as Zapis throws them.
-    TransferOutcome trial(const TransferScope &scope, const QString &fileName,
-                          const QString &directory);
-
-    // Zapis, or the trial into a directory when one is given, for the window and
-    // the batch mode: an error the run lets pass is shown, as the default error
-    // display would show it, once the run has let go of the database, and it ends
-    // the run as Failed with what was done by then.
-    TransferOutcome run(const TransferScope &scope, const QString &fileName,
-                        const QString &trialDirectory = QString());
+    // The one way into a run, for the window, the batch mode and the tests: the
+    // export (Zapis) into the request's file, or a trial into its directory
+    // (OutputFiles::trialFiles), which reads the number a run would take now without
+    // taking it and stamps, records, keeps as ".OLD" and delivers nothing; the
+    // directory must exist, the user is told when it does not.
+    TransferOutcome run(const TransferRequest &request);
 
 private:
     TDM &m_dm;

@@ -1,7 +1,6 @@
 #include "transfer/TransferStart.h"
 
 #include "base/ProgramDirectory.h"
-#include "base/SessionValues.h"
 #include "delivery/DeliverySettings.h"
 #include "transfer/OutputFiles.h"
 
@@ -17,21 +16,24 @@ QString rememberExport(RememberedExport &remembered, const QString &outputDirect
     return FileNamePart(remembered.path).toLower();
 }
 
-QString outputFileName(Activity activity)
+QString outputFileName(Activity activity, const DeliverySettings &settings)
 {
-    const QString name = trialFileName(activity);
-    sessionValues().OutputDirectory = QStringLiteral("C:\\");
-    return name;
+    return OutputFiles::Vstavi400PredPiko(OutputFiles::targetFileName(settings.fileName, activity),
+                                          OutputFiles::activitySuffix(activity));
 }
 
-QString trialFileName(Activity activity)
+QString outputDirectoryAfterRun()
 {
-    DeliverySettings &settings = deliverySettings();
-    settings.Beri();
-    SessionValues &s = sessionValues();
-    s.TargetFileName = OutputFiles::targetFileName(settings.fileName, activity);
-    s.ActivitySuffix = OutputFiles::activitySuffix(activity);
-    return OutputFiles::Vstavi400PredPiko(s.TargetFileName, s.ActivitySuffix);
+    return QStringLiteral("C:\\");
+}
+
+TransferRequest request(const RunContext &context, const TransferScope &scope,
+                        const QString &trialDirectory, StopToken &stop)
+{
+    TransferRequest request{context, scope, trialDirectory, QString(), deliverySettingsForRun(),
+                            &stop};
+    request.fileName = outputFileName(scope.activity, request.delivery);
+    return request;
 }
 
 QString runningStatus()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Activity.h"
+#include "transfer/TransferRequest.h"
 
 #include <QDate>
 #include <QString>
@@ -14,8 +15,8 @@ struct RememberedExport
     QString path;
 };
 
-// The start of a transfer run: the output file's name from the delivery settings
-// (reloaded) and the activity, and the session values the run sets on its way.
+// The start of a transfer run: its request, with the output file's name from the
+// run's delivery settings and the activity.
 namespace TransferStart {
 
 // Remembers the activity's default export path while no directory is remembered,
@@ -23,14 +24,19 @@ namespace TransferStart {
 QString rememberExport(RememberedExport &remembered, const QString &outputDirectory,
                        Activity activity);
 
-// Reloads the delivery settings and works out the run's output file name. Sets
-// TargetFileName, ActivitySuffix and OutputDirectory ("C:\", what the settings file
-// then keeps) in the session.
-QString outputFileName(Activity activity);
+// The run's output file name: the settings' file name (the activity's default when
+// blank) with the activity's number before its extension.
+QString outputFileName(Activity activity, const DeliverySettings &settings);
 
-// The same name for a trial, which leaves OutputDirectory as it is: the settings
-// file keeps no trace of it.
-QString trialFileName(Activity activity);
+// What the settings file keeps as the output directory once a run has started
+// ("C:\"); a trial leaves no trace there.
+QString outputDirectoryAfterRun();
+
+// The request for a run or, with a trial directory, a trial: the delivery settings
+// read once (deliverySettingsForRun), the output file named from them. Throws
+// AppError when the settings file cannot be read.
+TransferRequest request(const RunContext &context, const TransferScope &scope,
+                        const QString &trialDirectory, StopToken &stop);
 
 // What the working label says while a run is under way: "Prenos v izvajanju ...".
 QString runningStatus();

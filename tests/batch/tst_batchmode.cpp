@@ -561,7 +561,7 @@ void tst_BatchMode::signalStopsTheRunAtItsNextRow()
     TerminatedUi ui(standardError, false);
 
     const int status = BatchSession::run(Login::loginValues(db.loginArguments()), ui, [&](TDM &dm) {
-        return BatchTransfer::run(dm, ui,
+        return BatchTransfer::run(dm, ui, ui.stopToken(),
                                   {QDate(2019, 1, 1), QDate(2019, 1, 31), Activity::OwnPortfolio});
     });
     db.reconnect();

@@ -1,6 +1,5 @@
 #include "FreshState.h"
 
-#include "base/SessionValues.h"
 #include "batch/ConsoleUserInterface.h"
 #include "batch/StopSignals.h"
 
@@ -26,7 +25,7 @@ private slots:
     void messageIsOneLine();
     void progressOnlyOnATerminal_data();
     void progressOnlyOnATerminal();
-    void stopSignalSetsClosingWherePendingMessagesRun();
+    void stopSignalSetsTheStopTokenWherePendingMessagesRun();
 
 private:
     std::optional<FreshState> m_state;
@@ -87,7 +86,7 @@ void tst_ConsoleUserInterface::progressOnlyOnATerminal()
     QCOMPARE(QString::fromUtf8(stream.data()), written);
 }
 
-void tst_ConsoleUserInterface::stopSignalSetsClosingWherePendingMessagesRun()
+void tst_ConsoleUserInterface::stopSignalSetsTheStopTokenWherePendingMessagesRun()
 {
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
@@ -97,11 +96,11 @@ void tst_ConsoleUserInterface::stopSignalSetsClosingWherePendingMessagesRun()
     {
         StopSignals stopSignals;
         ui.processPendingMessages();
-        QVERIFY(!sessionValues().Closing);
+        QVERIFY(!ui.stopToken().requested());
         std::raise(SIGTERM);
-        QVERIFY(!sessionValues().Closing); // noted, not acted upon
+        QVERIFY(!ui.stopToken().requested()); // noted, not acted upon
         ui.processPendingMessages();
-        QVERIFY(sessionValues().Closing);
+        QVERIFY(ui.stopToken().requested());
     }
     struct sigaction after = {};
     sigaction(SIGTERM, nullptr, &after);

@@ -216,8 +216,10 @@ private slots:
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
-    // A link someone planted at the file's name: nothing is read through it, and
-    // saving puts the file in the link's place instead of replacing what it leads to.
+    // A link someone planted at the file's name: nothing is read through it, and the
+    // run that would have used the settings is told so instead of going on without
+    // them; saving puts the file in the link's place instead of replacing what it
+    // leads to.
     void plantedLinkIsNeitherReadNorWrittenThrough()
     {
         QTemporaryDir elsewhere;
@@ -227,7 +229,7 @@ private slots:
         QVERIFY(QFile::link(target, DeliverySettingsFile::path()));
 
         deliverySettings() = values(strings({"o", "c", "u", "p", "d", "f"}));
-        deliverySettings().Beri();
+        QVERIFY_THROWS_EXCEPTION(AppError, deliverySettingsForRun());
         QCOMPARE(asList(deliverySettings()), strings({"o", "c", "u", "p", "d", "f"}));
         deliverySettings().Shrani();
         QVERIFY(!QFileInfo(DeliverySettingsFile::path()).isSymLink());

@@ -5,6 +5,7 @@
 
 #include "base/AppError.h"
 #include "base/ProgramDirectory.h"
+#include "delivery/DeliverySettings.h"
 #include "delivery/FileDelivery.h"
 #include "delivery/ShareConnection.h"
 #include "delivery/Trim.h"
@@ -73,8 +74,9 @@ private slots:
         TNTPrivilege privilege(platform);
         RecordingUi ui;
 
+        const DeliverySettings settings{u"DOM"_s, u"\\\\GK"_s, u"ana"_s, u"x"_s, u"\\UVOZ\\"_s, {}};
         const std::optional<ShareFileContent> content =
-            ReadTarget(privilege, path, u"ana"_s, u"x"_s, u"\\\\GK"_s, u"DOM"_s, ui, whole);
+            ReadTarget(privilege, path, settings, ui, whole);
         const QString read = !content ? u"none"_s
                                       : u"%1 %2 %3 %4"_s.arg(content->exists ? u"yes"_s : u"no"_s)
                                             .arg(content->size)
@@ -386,6 +388,36 @@ private slots:
         QVERIFY(platform.localFiles.isEmpty());
     }
 
+    // A delivery says what it did and leaves its source where it was: a kept file
+    // goes to the target under the name its run gave it and stays in the archive.
+    void deliveryReturnsWhatHappened()
+    {
+        FakePlatform platform;
+        TNTPrivilege privilege(platform);
+        const QString kept = u"/arhiv/GKL400-000007.TXT"_s;
+        platform.localFiles[kept] = bytes(5000);
+        const DeliverySettings settings{u"DOM"_s, u"\\\\GK"_s, u"ana"_s, u"x"_s, u"\\UVOZ\\"_s, {}};
+
+        const DeliveryResult result =
+            deliver(LocalPath(kept), u"/izvoz/GKL400.TXT"_s, settings, privilege);
+        QVERIFY(result.delivered);
+        QCOMPARE(result.target, u"\\\\GK\\UVOZ\\GKL400.TXT"_s);
+        QCOMPARE(result.reason, QString());
+        QCOMPARE(result.bytes, qint64(5000));
+        QCOMPARE(platform.shareFiles.value(result.target), bytes(5000));
+        QCOMPARE(platform.localFiles.value(kept), bytes(5000));
+
+        platform.faults.writeErrorAt = 2048;
+        const DeliveryResult failed =
+            deliver(LocalPath(kept), u"/izvoz/GKL401.TXT"_s, settings, privilege);
+        QVERIFY(!failed.delivered);
+        QCOMPARE(failed.target, u"\\\\GK\\UVOZ\\GKL401.TXT"_s);
+        QCOMPARE(failed.reason,
+                 u"Napaka pri pisanju izhodne datoteke:  \\\\GK\\UVOZ\\GKL401.TXT\ndevice fault"_s);
+        QVERIFY(!platform.shareFiles.contains(failed.target));
+        QVERIFY(platform.localFiles.contains(kept));
+    }
+
     // Whatever goes wrong: one message, false, the local file as it was, the old
     // target untouched and no temporary file left behind.
     void failedDelivery_data()
@@ -517,10 +549,11 @@ private slots:
         QFETCH(int, size);
         QFETCH(QList<qint64>, writes);
         FakePlatform platform;
-        RecordingUi ui;
         platform.localFiles[u"a"_s] = bytes(size);
-        QVERIFY(
-            CopyFileInBlocks(platform, LocalPath(u"a"_s), *SharePath::parse(u"\\\\GK\\b"_s), ui));
+        const DeliveryResult copy =
+            CopyFileInBlocks(platform, LocalPath(u"a"_s), *SharePath::parse(u"\\\\GK\\b"_s));
+        QVERIFY(copy.delivered);
+        QCOMPARE(copy.bytes, qint64(size));
         QCOMPARE(platform.writeSizes, writes);
         QCOMPARE(platform.shareFiles.value(u"\\\\GK\\b"_s), bytes(size));
     }

@@ -290,7 +290,7 @@ void tst_MainWindow::startsWithParameters()
          {"lblOpozorilo", "lblProcenti", "ProgressBar1", "pnlPonovitev", "pnlLogo"})
         QVERIFY2(control(program, name)->isHidden(), name);
     QCOMPARE(sessionValues().DataPath, db.home());
-    QCOMPARE(sessionValues().Closing, false);
+    QVERIFY(!form.stopToken().requested());
 }
 
 // The window says why the dialog does not offer the workstation's password.
@@ -403,7 +403,7 @@ void tst_MainWindow::konecWritesTheSettingsFile()
     COMPARE_EXPECTED(fileContent(settingsFile),
                      QStringLiteral("transfer/expected/first-of-several-lines/PRENOSGKNOV.INI"));
     QVERIFY(!Connection::isOpen(db.alias()));
-    QCOMPARE(sessionValues().Closing, true);
+    QVERIFY(program.Form1->stopToken().requested());
     QCOMPARE(ended.count(), 1);
 }
 
@@ -447,11 +447,11 @@ void tst_MainWindow::closeBoxDuringARunWaitsForTheRun()
         // The user closes the window while the run lets pending messages run.
         QTimer::singleShot(0, &form, &QWidget::close);
         form.userInterface().processPendingMessages();
-        QCOMPARE(sessionValues().Closing, true); // what the run checks between records
+        QVERIFY(form.stopToken().requested()); // what the run checks between records
         QVERIFY(form.isVisible());
         QVERIFY(Connection::isOpen(db.alias()));
         QCOMPARE(ended.count(), 0);
-        sessionValues().Closing = false; // the run stops and clears the request, as it does
+        form.stopToken().clear(); // the run stops and clears the request, as it does
     }
     QVERIFY(!form.runInProgress());
     QTRY_VERIFY(!form.isVisible());
@@ -477,7 +477,7 @@ void tst_MainWindow::settingsFileThatCannotBeWrittenKeepsTheProgramOpen()
              qPrintable(m_messages.at(0)));
     QCOMPARE(ended.count(), 0);
     QVERIFY(program.Form1->isVisible());
-    QCOMPARE(sessionValues().Closing, true);
+    QVERIFY(program.Form1->stopToken().requested());
     QVERIFY(!Connection::isOpen(db.alias()));
 
     // The close box still ends it.

@@ -5,9 +5,9 @@
 #include "SambaServer.h"
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
+#include "TestRequest.h"
 
 #include "base/Clock.h"
-#include "base/SessionValues.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
 #include "delivery/DeliverySettings.h"
@@ -58,6 +58,9 @@ private:
 };
 
 namespace {
+
+// What each test's runs are handed.
+TestRequest request;
 
 const QString file = u"GL401.TXT"_s;
 const TransferScope ownPortfolio{QDate(2019, 1, 1), QDate(2019, 1, 31), Activity::OwnPortfolio, 0};
@@ -153,8 +156,7 @@ void tst_DeliveryRecord::initTestCase()
 void tst_DeliveryRecord::init()
 {
     m_state.emplace();
-    sessionValues().DatabaseAlias = u"LB"_s;
-    sessionValues().DataPath = m_state->work();
+    request.dataPath = m_state->work();
     Clock::setFixed(runMoment);
 }
 
@@ -181,7 +183,7 @@ void tst_DeliveryRecord::connectionLostWhileTheDeliveryIsRecorded()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(ownPortfolio, file));
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(outcome.delivered);
     QVERIFY(outcome.deliveryRecorded);
@@ -220,7 +222,7 @@ void tst_DeliveryRecord::sqliteReaderWhileTheDeliveryIsRecorded()
         }
     };
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(ownPortfolio, file));
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(released);
     QVERIFY(outcome.delivered);
@@ -247,7 +249,7 @@ void tst_DeliveryRecord::deliveredButNotRecordedIsSettledLater()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(ownPortfolio, file));
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(outcome.delivered);
     QVERIFY(!outcome.deliveryRecorded);
@@ -263,7 +265,7 @@ void tst_DeliveryRecord::deliveredButNotRecordedIsSettledLater()
     db.reconnect();
     QCOMPARE(deliveryOfFirst(db), u"not delivered "_s + outcome.deliveryTarget);
     RecordingUi next;
-    KeptTransfer::tellUndelivered(dm, next);
+    KeptTransfer::tellUndelivered(dm, next, request.alias, deliverySettingsForRun());
     QCOMPARE(next.messages, QStringList());
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
 }
@@ -286,7 +288,7 @@ void tst_DeliveryRecord::targetLongerThanTheJournalHoldsIsNotSent()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(ownPortfolio, file));
     QVERIFY2(outcome.end == TransferOutcome::End::Completed, qPrintable(ui.messages.join(u'\n')));
     QVERIFY(outcome.stamped);
     QVERIFY(!outcome.delivered);
@@ -296,7 +298,7 @@ void tst_DeliveryRecord::targetLongerThanTheJournalHoldsIsNotSent()
     QVERIFY(ui.messages.contains(why));
     // It waits, as any undelivered transfer does, for --deliver.
     RecordingUi next;
-    KeptTransfer::tellUndelivered(dm, next);
+    KeptTransfer::tellUndelivered(dm, next, request.alias, deliverySettingsForRun());
     QCOMPARE(next.messages, QStringList{TransferJournal::undeliveredNotice(1, outcome.keptFile)});
 }
 
@@ -314,7 +316,7 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     shareSettings(samba, directory).Shrani();
     TDM dm;
     RecordingUi ui;
-    const TransferOutcome outcome = TransferRun(dm, ui).run(ownPortfolio, file);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(ownPortfolio, file));
     QVERIFY2(outcome.delivered, qPrintable(ui.messages.join(u'\n')));
     const QString target = samba.sharePath(directory, file);
     const ino_t delivered = inodeOf(target);
@@ -324,14 +326,16 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     // The notice after login and before a run finds the file there.
     db.exec(endLost);
     RecordingUi notices;
-    KeptTransfer::tellUndelivered(dm, notices);
+    KeptTransfer::tellUndelivered(dm, notices, request.alias, deliverySettingsForRun());
     QCOMPARE(notices.messages, QStringList());
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
 
     // --deliver finds it there too, and sends nothing.
     db.exec(endLost);
     RecordingUi deliver;
-    QCOMPARE(KeptTransfer::deliver(dm, deliver, 1), KeptTransfer::Outcome::Delivered);
+    QCOMPARE(KeptTransfer::deliver(dm, deliver, {request.alias, QString(), request.dataPath}, 1,
+                                   deliverySettingsForRun()),
+             KeptTransfer::Outcome::Delivered);
     QCOMPARE(deliver.messages,
              QStringList{u"Prenos 1 je že na cilju %1; dnevnik prenosov je dopolnjen, ničesar "
                          "ni bilo poslano."_s.arg(outcome.deliveryTarget)});
@@ -343,7 +347,7 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     db.exec(endLost);
     writeFile(target, "druga datoteka\r\n");
     BoxRecordingUi changed;
-    KeptTransfer::tellUndelivered(dm, changed);
+    KeptTransfer::tellUndelivered(dm, changed, request.alias, deliverySettingsForRun());
     QCOMPARE(changed.messages, QStringList{TransferJournal::unrecordedNotice(
                                    1, outcome.deliveryTarget, outcome.keptFile)});
     // The window lists it in its one box, and asks for the same check.

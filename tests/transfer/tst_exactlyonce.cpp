@@ -3,10 +3,10 @@
 #include "RecordingUi.h"
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
+#include "TestRequest.h"
 
 #include "base/AppError.h"
 #include "base/Clock.h"
-#include "base/SessionValues.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
 #include "transfer/BookingStamping.h"
@@ -50,6 +50,9 @@ private:
 
 namespace {
 
+// What each test's runs are handed.
+TestRequest request;
+
 const TransferScope january{QDate(2019, 1, 1), QDate(2019, 1, 31), Activity::OwnPortfolio, 0};
 // The own-portfolio bookings of the small back office that a run of January reads.
 const QList<qint64> januaryKeys{1, 2, 3};
@@ -71,7 +74,7 @@ TransferJournal::Entry journalEntry(int number)
 bool stamp(int number, RecordingUi &ui)
 {
     TDM dm;
-    BookingStamping stamping(dm, january, number, januaryKeys);
+    BookingStamping stamping(dm, request.alias, january, number, januaryKeys, request.stop);
     return stamping.finish(ui, journalEntry(number));
 }
 
@@ -92,8 +95,7 @@ int registered(const TestDatabase &db, int number)
 void tst_ExactlyOnce::init()
 {
     m_state.emplace();
-    sessionValues().DatabaseAlias = u"LB"_s;
-    sessionValues().DataPath = m_state->work();
+    request.dataPath = m_state->work();
     Clock::setFixed(QDateTime(QDate(2019, 2, 3), QTime(14, 30)));
 }
 
@@ -157,8 +159,11 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
     TDM dm;
     RecordingUi ui;
     // Without delivery settings the run's delivery fails: its file is kept.
-    const TransferOutcome outcome = TransferRun(dm, ui).Zapis(january, u"GL401.TXT"_s);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(january, u"GL401.TXT"_s));
     QVERIFY(outcome.stamped);
+    QVERIFY(!outcome.delivered);
+    QCOMPARE(outcome.deliveryFailure, u"Prijava na racunalnik  ni uspela!"_s);
+    QCOMPARE(db.scalar(u"SELECT IDVNOSA FROM PRENOSGKDNEVNIK"_s).toInt(), outcome.journalRow);
     QFile kept(outcome.keptFile);
     QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(kept.open(QIODevice::Append));
@@ -168,7 +173,8 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
 
     QString refusal;
     try {
-        KeptTransfer::deliver(dm, ui, 1);
+        KeptTransfer::deliver(dm, ui, {request.alias, QString(), request.dataPath}, 1,
+                              deliverySettingsForRun());
     } catch (const AppError &error) {
         refusal = error.text();
     }
@@ -205,7 +211,7 @@ void tst_ExactlyOnce::runThatLostItsLockStampsNothing()
         ended = true;
     };
 
-    const TransferOutcome outcome = TransferRun(dm, ui).Zapis(january, u"GL401.TXT"_s);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(january, u"GL401.TXT"_s));
     QVERIFY(ended);
     QVERIFY(!outcome.stamped && !outcome.delivered);
     QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
@@ -231,7 +237,7 @@ void tst_ExactlyOnce::fileThatCannotBeKeptIsNeitherStampedNorDelivered()
     TDM dm;
     RecordingUi ui;
 
-    const TransferOutcome outcome = TransferRun(dm, ui).Zapis(january, u"GL401.TXT"_s);
+    const TransferOutcome outcome = TransferRun(dm, ui).run(request(january, u"GL401.TXT"_s));
     QCOMPARE(outcome.end, TransferOutcome::End::FileNotWritable);
     QVERIFY(!outcome.stamped && !outcome.delivered);
     QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);

@@ -4,8 +4,6 @@
 #include "FreshState.h"
 
 #include "base/AppError.h"
-#include "base/ProgramPlaces.h"
-#include "base/SessionValues.h"
 #include "delivery/DeliverySettings.h"
 #include "transfer/OutputDirectoryFile.h"
 
@@ -92,10 +90,10 @@ void tst_OutputDirectoryFile::reading()
     if (fileExists)
         writeFile(settingsFile(), content);
 
-    ReadOutputDirectory();
+    QString directory;
+    ReadOutputDirectory(directory);
 
-    QCOMPARE(sessionValues().OutputDirectory, expected);
-    QCOMPARE(sessionValues().DataPath, ProgramPlaces::directory(ProgramPlaces::Place::User));
+    QCOMPARE(directory, expected);
     QCOMPARE(deliverySettings().fileName, fileExists ? stored.fileName : QString());
 }
 
@@ -115,19 +113,18 @@ void tst_OutputDirectoryFile::writing()
     QFETCH(QString, expected);
 
     writeFile(settingsFile(), "OLD\r\nLINES\r\n");
-    sessionValues().OutputDirectory = directory;
-    WriteOutputDirectory();
+    WriteOutputDirectory(directory);
 
     COMPARE_EXPECTED(fileContent(settingsFile()),
                      QStringLiteral("transfer/expected/%1/PRENOSGKNOV.INI").arg(expected));
-    QCOMPARE(sessionValues().DataPath, ProgramPlaces::directory(ProgramPlaces::Place::User));
 }
 
 void tst_OutputDirectoryFile::severalLinesAreWrittenBackAsTheFirstOne()
 {
     writeFile(settingsFile(), "C:\\EXPORT\r\nD:\\OTHER\r\n");
-    ReadOutputDirectory();
-    WriteOutputDirectory();
+    QString directory;
+    ReadOutputDirectory(directory);
+    WriteOutputDirectory(directory);
     COMPARE_EXPECTED(fileContent(settingsFile()),
                      QStringLiteral("transfer/expected/first-of-several-lines/PRENOSGKNOV.INI"));
 }
@@ -138,7 +135,7 @@ void tst_OutputDirectoryFile::writtenFileIsTheOwnersOnly()
     QVERIFY(QFile::setPermissions(settingsFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                       QFileDevice::ReadOther));
     const mode_t previousMask = ::umask(0);
-    WriteOutputDirectory();
+    WriteOutputDirectory(QStringLiteral("C:\\IZVOZ\\"));
     ::umask(previousMask);
     QCOMPARE(QFileInfo(settingsFile()).permissions(),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
@@ -160,20 +157,19 @@ void tst_OutputDirectoryFile::readErrorKeepsWhatWasRead()
     QFETCH(QByteArray, readable);
     QFETCH(QString, expected);
 
-    sessionValues().OutputDirectory = QStringLiteral("before");
+    QString directory = QStringLiteral("before");
     FailingDevice device(readable);
     QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    QVERIFY_THROWS_EXCEPTION(AppError, OutputDirectoryFile::readFirstLine(device));
-    QCOMPARE(sessionValues().OutputDirectory, expected);
+    QVERIFY_THROWS_EXCEPTION(AppError, OutputDirectoryFile::readFirstLine(device, directory));
+    QCOMPARE(directory, expected);
 }
 
 void tst_OutputDirectoryFile::writeErrorTellsWhy()
 {
     // A directory in the file's place: it can be neither deleted nor replaced.
     QVERIFY(QDir(m_state->home()).mkdir(QStringLiteral("PRENOSGKNOV.INI")));
-    sessionValues().OutputDirectory = QStringLiteral("C:\\");
     try {
-        WriteOutputDirectory();
+        WriteOutputDirectory(QStringLiteral("C:\\"));
         QFAIL("no error");
     } catch (const AppError &error) {
         QVERIFY2(error.text().contains(QStringLiteral("PRENOSGKNOV.INI")),
@@ -188,8 +184,8 @@ void tst_OutputDirectoryFile::failingDeviceOnWrite()
 {
     FailingDevice device({});
     QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    sessionValues().OutputDirectory = QStringLiteral("C:\\");
-    QVERIFY_THROWS_EXCEPTION(AppError, OutputDirectoryFile::writeLine(device));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             OutputDirectoryFile::writeLine(device, QStringLiteral("C:\\")));
 }
 
 // A link someone planted at the file's name: nothing is read through it, and the
@@ -202,10 +198,10 @@ void tst_OutputDirectoryFile::plantedLinkIsNeitherReadNorWrittenThrough()
     writeFile(target, "D:\\TUJE\r\n");
     QVERIFY(QFile::link(target, settingsFile()));
 
-    ReadOutputDirectory();
-    QCOMPARE(sessionValues().OutputDirectory, QString());
-    sessionValues().OutputDirectory = QStringLiteral("C:\\");
-    WriteOutputDirectory();
+    QString directory;
+    ReadOutputDirectory(directory);
+    QCOMPARE(directory, QString());
+    WriteOutputDirectory(QStringLiteral("C:\\"));
     QCOMPARE(fileContent(target), QByteArray("D:\\TUJE\r\n"));
     QVERIFY(!QFileInfo(settingsFile()).isSymLink());
     QCOMPARE(fileContent(settingsFile()), QByteArray("C:\\\r\n"));

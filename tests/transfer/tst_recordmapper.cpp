@@ -160,7 +160,7 @@ void finishReading(TDM &dm)
 struct Run
 {
     explicit Run(Activity activity, int transferNumber = 8)
-        : errors(errorFile), mapper(dm, ui, errors, activity, transferNumber)
+        : errors(errorFile), mapper(dm, QStringLiteral("LB"), ui, errors, activity, transferNumber)
     {
         errorFile.open(QIODevice::WriteOnly);
     }

@@ -45,25 +45,25 @@ void tst_RunLock::refusedWhileHeldAndFreeAfterwards()
     db.addAlias(u"OTHER"_s, odbc);
     const TestDatabase::Server server = TestDatabase::postgresServer();
     Connection::open(u"OTHER"_s, server.user, server.password);
-    sessionValues().DatabaseUser = u"racunovodja"_s;
     QString refusal;
 
-    std::unique_ptr<RunLock> first = RunLock::take(db.alias(), &refusal);
+    std::unique_ptr<RunLock> first = RunLock::take(db.alias(), u"racunovodja"_s, &refusal);
     QVERIFY2(first, qPrintable(refusal));
-    QVERIFY(!RunLock::take(u"OTHER"_s, &refusal));
+    QVERIFY(!RunLock::take(u"OTHER"_s, u"racunovodja"_s, &refusal));
     QVERIFY2(refusal.startsWith(u"Prenos ni mogoč, ker v isti bazi že poteka drug prenos: "
                                 "uporabnik racunovodja na postaji "_s +
                                 QSysInfo::machineHostName() + u", od "_s),
              qPrintable(refusal));
-    QVERIFY(!RunLock::take(db.alias(), &refusal)); // nor a second run of the holder's
+    QVERIFY(
+        !RunLock::take(db.alias(), u"racunovodja"_s, &refusal)); // nor a second run of the holder's
     QVERIFY(first->held());
 
     first.reset();
-    std::unique_ptr<RunLock> second = RunLock::take(u"OTHER"_s, &refusal);
+    std::unique_ptr<RunLock> second = RunLock::take(u"OTHER"_s, u"racunovodja"_s, &refusal);
     QVERIFY2(second, qPrintable(refusal));
-    QVERIFY(!RunLock::take(db.alias(), &refusal));
+    QVERIFY(!RunLock::take(db.alias(), u"racunovodja"_s, &refusal));
     second.reset();
-    QVERIFY(RunLock::take(db.alias(), &refusal));
+    QVERIFY(RunLock::take(db.alias(), u"racunovodja"_s, &refusal));
     Connection::close(u"OTHER"_s);
 }
 
@@ -76,14 +76,14 @@ void tst_RunLock::lostConnectionReleasesTheLock()
     const TestDatabase::Server server = TestDatabase::postgresServer();
     Connection::open(u"OTHER"_s, server.user, server.password);
     QString refusal;
-    std::unique_ptr<RunLock> lost = RunLock::take(db.alias(), &refusal);
+    std::unique_ptr<RunLock> lost = RunLock::take(db.alias(), u"racunovodja"_s, &refusal);
     QVERIFY(lost);
 
     QSqlQuery end(Connection::database(u"OTHER"_s));
     QVERIFY(end.exec(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                      "datname = current_database() AND pid <> pg_backend_pid() AND "
                      "query LIKE '%PRENOSGKZAKLEP WHERE ZAKLEP=1 FOR UPDATE NOWAIT%'"_s));
-    QTRY_VERIFY(RunLock::take(u"OTHER"_s, &refusal) != nullptr);
+    QTRY_VERIFY(RunLock::take(u"OTHER"_s, u"racunovodja"_s, &refusal) != nullptr);
     QVERIFY(!lost->held());
     lost.reset();
     Connection::close(u"OTHER"_s);
@@ -105,13 +105,13 @@ void tst_RunLock::aliasThroughALinkTakesTheSameLock()
     Connection::open(u"OTHER"_s, QString(), QString());
     QString refusal;
 
-    std::unique_ptr<RunLock> first = RunLock::take(db.alias(), &refusal);
+    std::unique_ptr<RunLock> first = RunLock::take(db.alias(), u"racunovodja"_s, &refusal);
     QVERIFY2(first, qPrintable(refusal));
-    QVERIFY(!RunLock::take(u"OTHER"_s, &refusal));
+    QVERIFY(!RunLock::take(u"OTHER"_s, u"racunovodja"_s, &refusal));
     QVERIFY2(refusal.startsWith(u"Prenos ni mogoč, ker v isti bazi že poteka drug prenos"_s),
              qPrintable(refusal));
     first.reset();
-    QVERIFY(RunLock::take(u"OTHER"_s, &refusal));
+    QVERIFY(RunLock::take(u"OTHER"_s, u"racunovodja"_s, &refusal));
     Connection::close(u"OTHER"_s);
 }
 

@@ -3,7 +3,6 @@
 #include "TestDatabase.h"
 
 #include "base/AppError.h"
-#include "base/SessionValues.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "transfer/BookingSelection.h"
@@ -109,7 +108,6 @@ QStringList selectedTexts(TDM &dm)
 void tst_Selection::init()
 {
     m_state.emplace();
-    sessionValues().DatabaseAlias = QStringLiteral("LB");
 }
 
 void tst_Selection::cleanup()
@@ -158,7 +156,7 @@ void tst_Selection::selectsByActivityAndMode()
     TDM dm;
     RecordingUi ui;
 
-    BookingSelection::prepare(dm, ui, {from, to, Activity(activity), repeat});
+    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity(activity), repeat});
     QCOMPARE(BookingSelection::countRows(dm, ui), texts.size());
     BookingSelection::open(dm, ui);
     QCOMPARE(selectedTexts(dm), texts);
@@ -197,7 +195,7 @@ void tst_Selection::groupsAfterRoundingEachBooking()
     TDM dm;
     RecordingUi ui;
 
-    BookingSelection::prepare(dm, ui, {from, to, Activity::Trading, 0});
+    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity::Trading, 0});
     QCOMPARE(BookingSelection::countRows(dm, ui), 2);
     BookingSelection::open(dm, ui);
     QCOMPARE(dm.Q1.asInteger(QStringLiteral("SFOSB")), 7);
@@ -207,7 +205,7 @@ void tst_Selection::groupsAfterRoundingEachBooking()
 
     // Own portfolio keeps every booking a row of its own.
     db.exec(QStringLiteral("UPDATE KNJIZBE SET DEJAVNOST='L'"));
-    BookingSelection::prepare(dm, ui, {from, to, Activity::OwnPortfolio, 0});
+    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity::OwnPortfolio, 0});
     QCOMPARE(BookingSelection::countRows(dm, ui), 3);
 }
 
@@ -242,7 +240,7 @@ void tst_Selection::emptySelectionShowsTheActivityMessage()
     RecordingUi ui;
     ui.showProgress(0);
 
-    BookingSelection::prepare(dm, ui, {from, to, Activity(activity), 0});
+    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity(activity), 0});
     QCOMPARE(BookingSelection::countRows(dm, ui), 0);
     BookingSelection::reportNoData(ui, Activity(activity));
     QCOMPARE(ui.messages, QStringList{message});
@@ -266,8 +264,8 @@ void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
     ui.showProgress(0);
 
     // Its first statement checks the amounts over the selection's own tables.
-    QVERIFY_THROWS_EXCEPTION(DbError,
-                             BookingSelection::prepare(dm, ui, {from, to, Activity::Custody, 0}));
+    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::prepare(dm, ui, QStringLiteral("LB"),
+                                                                {from, to, Activity::Custody, 0}));
     QCOMPARE(ui.messages.size(), 2);
     QCOMPARE(ui.messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
     QCOMPARE(ui.messages.at(1), dm.Q1.sql());
@@ -300,7 +298,8 @@ void tst_Selection::statementCopyThatCannotBeWrittenIsNamed()
     RecordingUi ui;
 
     try {
-        BookingSelection::prepare(dm, ui, {from, to, Activity::Custody, 0}, copy);
+        BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity::Custody, 0},
+                                  copy);
         QFAIL("the statement copy was written");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), QStringLiteral("Ne morem shraniti stavka izbire v datoteko %1: %2")

@@ -137,7 +137,7 @@ void tst_TransferRegistry::nextNumber()
         addTransfer(db, number);
 
     TDM dm;
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm), expected);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), expected);
 }
 
 void tst_TransferRegistry::unreadableRegistryRefusesTheRun_data()
@@ -167,7 +167,7 @@ void tst_TransferRegistry::unreadableRegistryRefusesTheRun()
 
     TDM dm;
     try {
-        TransferRegistry::StevilkaPrenosNov(dm);
+        TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB"));
         QFAIL("a registry that cannot be read must not give a number");
     } catch (const AppError &error) {
         QVERIFY2(error.text().startsWith(QStringLiteral(
@@ -184,16 +184,17 @@ void tst_TransferRegistry::firstRecordingCreatesTheTable()
     QFETCH(QString, backend);
     TestDatabase db(backend);
     TDM dm;
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm), 1);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), 1);
 
-    TransferRegistry::ShraniZgodovino(dm, 1, QDate(2019, 1, 1), QDate(2019, 1, 31));
+    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), 1, QDate(2019, 1, 1),
+                                      QDate(2019, 1, 31));
 
     const QMap<int, RegistryRow> rows = registryRows();
     QCOMPARE(rows.keys(), QList<int>{1});
     QCOMPARE(rows[1].from, QDate(2019, 1, 1));
     QCOMPARE(rows[1].to, QDate(2019, 1, 31));
     QCOMPARE(rows[1].recorded, kept(db, firstMoment));
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm), 2);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), 2);
 }
 
 void tst_TransferRegistry::recordingAfterAGap()
@@ -204,13 +205,14 @@ void tst_TransferRegistry::recordingAfterAGap()
     for (int number : {1, 2, 5})
         addTransfer(db, number);
     TDM dm;
-    const int number = TransferRegistry::StevilkaPrenosNov(dm);
+    const int number = TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB"));
 
-    TransferRegistry::ShraniZgodovino(dm, number, QDate(2019, 3, 1), QDate(2019, 3, 31));
+    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), number, QDate(2019, 3, 1),
+                                      QDate(2019, 3, 31));
 
     QCOMPARE(registryRows().keys(), (QList<int>{1, 2, 5, 6}));
     QCOMPARE(registryRows()[6].from, QDate(2019, 3, 1));
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm), 7);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), 7);
 }
 
 // Another run recorded the number first: the second recording must fail (its
@@ -220,12 +222,14 @@ void tst_TransferRegistry::existingNumberIsRefusedAndLeftAsItWas()
     QFETCH(QString, backend);
     TestDatabase db(backend);
     TDM dm;
-    TransferRegistry::ShraniZgodovino(dm, 1, QDate(2019, 1, 1), QDate(2019, 1, 31));
+    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), 1, QDate(2019, 1, 1),
+                                      QDate(2019, 1, 31));
     const QMap<int, RegistryRow> before = registryRows();
 
     Clock::setFixed(laterMoment);
-    QVERIFY_THROWS_EXCEPTION(
-        AppError, TransferRegistry::ShraniZgodovino(dm, 1, QDate(2020, 5, 1), QDate(2020, 5, 31)));
+    QVERIFY_THROWS_EXCEPTION(AppError, TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"),
+                                                                         1, QDate(2020, 5, 1),
+                                                                         QDate(2020, 5, 31)));
 
     const QMap<int, RegistryRow> after = registryRows();
     QCOMPARE(after.keys(), QList<int>{1});
@@ -272,10 +276,11 @@ void tst_TransferRegistry::recordingWithinATransaction()
         addTransfer(db, 1);
     }
     TDM dm;
-    const int number = TransferRegistry::StevilkaPrenosNov(dm);
+    const int number = TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB"));
     QSqlDatabase connection = Connection::database(db.alias());
     QVERIFY(connection.transaction());
-    TransferRegistry::ShraniZgodovino(dm, number, QDate(2019, 1, 1), QDate(2019, 1, 31));
+    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), number, QDate(2019, 1, 1),
+                                      QDate(2019, 1, 31));
     QVERIFY2(connection.commit(), qPrintable(connection.lastError().text()));
 
     QVERIFY(registryRows().contains(number));
@@ -289,8 +294,9 @@ void tst_TransferRegistry::failedRecordingIsReported()
     db.exec(QStringLiteral("CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER PRIMARY KEY, DATUM1 DATE, "
                            "DATUM2 DATE, DATUMPRENOSA DATE, OPOMBA VARCHAR(10) NOT NULL)"));
     TDM dm;
-    QVERIFY_THROWS_EXCEPTION(
-        DbError, TransferRegistry::ShraniZgodovino(dm, 1, QDate(2019, 1, 1), QDate(2019, 1, 31)));
+    QVERIFY_THROWS_EXCEPTION(DbError, TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), 1,
+                                                                        QDate(2019, 1, 1),
+                                                                        QDate(2019, 1, 31)));
 }
 
 QTEST_GUILESS_MAIN(tst_TransferRegistry)

@@ -4,12 +4,12 @@
 #include "RecordingUi.h"
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
+#include "TestRequest.h"
 #include "Texts.h"
 
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "base/CodePage.h"
-#include "base/SessionValues.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
 #include "review/PostRunListing.h"
@@ -118,13 +118,16 @@ QString registry(const TestDatabase &db)
     return list.join(QStringLiteral("; "));
 }
 
+// What each test's runs are handed; the test may set its stop token.
+TestRequest request;
+
 TransferOutcome run(TDM &dm, RecordingUi &ui, Activity activity, int repeat = 0)
 {
     TransferRun transfer(dm, ui);
     transfer.setListing([](TDM &listed, const TransferScope &scope) {
         PostRunListing::open(listed, QStringLiteral("LB"), scope);
     });
-    return transfer.Zapis({from, to, activity, repeat}, file);
+    return transfer.run(request({from, to, activity, repeat}, file));
 }
 
 const QString refused = noComputerRefusal;
@@ -209,8 +212,9 @@ QString withPoint(qint64 hundredths)
 void tst_TransferRun::init()
 {
     m_state.emplace();
-    sessionValues().DatabaseAlias = QStringLiteral("LB");
-    sessionValues().DataPath = m_state->work();
+    request.dataPath = m_state->work();
+    request.alias = QStringLiteral("LB");
+    request.stop.clear();
     Clock::setFixed(QDateTime(QDate(2019, 2, 3), QTime(14, 30)));
 }
 
@@ -258,7 +262,7 @@ void tst_TransferRun::newTransferOfEachActivity()
     QCOMPARE(outcome.rows, rows);
     const QString expectedDir = QStringLiteral("transfer/expected/") + expected;
     COMPARE_EXPECTED(fileContent(file), expectedDir + QStringLiteral("/GL401.TXT"));
-    COMPARE_EXPECTED(fileContent(sessionValues().DataPath + QStringLiteral("NAPAKE.TXT")),
+    COMPARE_EXPECTED(fileContent(request.dataPath + QStringLiteral("NAPAKE.TXT")),
                      expectedDir + QStringLiteral("/NAPAKE.TXT"));
     QCOMPARE(bookingStamps(db), stamped);
     QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
@@ -293,8 +297,7 @@ void tst_TransferRun::repeatCarriesTheNextNumberAndChangesNothing()
     QCOMPARE(bookingStamps(db), stampsAfterFirst);
     QCOMPARE(registry(db), QStringLiteral("1 2019-01-01..2019-01-31"));
     // The error list has no line for bookings a new transfer would leave out.
-    QVERIFY(
-        !fileContent(sessionValues().DataPath + QStringLiteral("NAPAKE.TXT")).contains("Knjizba"));
+    QVERIFY(!fileContent(request.dataPath + QStringLiteral("NAPAKE.TXT")).contains("Knjizba"));
     // The grid lists the repeated transfer, standing on its last row.
     QCOMPARE(dm.DataSource1.model().rowCount(), 3);
     QCOMPARE(dm.DataSource1.currentRow(), 2);
@@ -337,7 +340,7 @@ void tst_TransferRun::noDataTouchesNoFile()
     QVERIFY(ui.messages.first().startsWith(QStringLiteral("2. V tabeli knjizbe")));
     QCOMPARE(fileContent(file), QByteArray("previous"));
     QVERIFY(!QFile::exists(QStringLiteral("GL401.OLD")));
-    QVERIFY(!QFile::exists(sessionValues().DataPath + QStringLiteral("NAPAKE.TXT")));
+    QVERIFY(!QFile::exists(request.dataPath + QStringLiteral("NAPAKE.TXT")));
     QCOMPARE(runOutcomes(db), QStringList{u"NOV 0 BREZ PODATKOV"_s});
 }
 
@@ -378,14 +381,14 @@ void tst_TransferRun::closingStopsTheRunAtItsNextRow()
     // The user ends the program while the run lets messages run at row 10.
     ui.onPump = [&](int) {
         if (!ui.progress.isEmpty() && ui.progress.last() == 40)
-            sessionValues().Closing = true;
+            request.stop.request();
     };
 
     const TransferOutcome outcome = run(dm, ui, Activity::OwnPortfolio);
     QCOMPARE(outcome.end, TransferOutcome::End::Cancelled);
     QVERIFY(dm.DataSource1.enabled()); // the grid is not left detached
     QCOMPARE(ui.progress.last(), 40);
-    QVERIFY(!sessionValues().Closing);
+    QVERIFY(!request.stop.requested());
     QVERIFY(ui.messages.isEmpty());
     QCOMPARE(fileContent(file), QByteArray()); // stays empty
     QCOMPARE(fileContent(file + QStringLiteral(".tmp")).count('\n'), 1 + 9);
@@ -395,6 +398,7 @@ void tst_TransferRun::closingStopsTheRunAtItsNextRow()
     QCOMPARE(registry(db), QStringLiteral("<no table>"));
     // The stopped run is in the journal, and is no transfer to deliver.
     QCOMPARE(runOutcomes(db), QStringList{u"NOV 1 PREKINJEN"_s});
+    QCOMPARE(db.scalar(u"SELECT IDVNOSA FROM PRENOSGKDNEVNIK"_s).toInt(), outcome.journalRow);
     QCOMPARE(db.scalar(u"SELECT RAZLOG FROM PRENOSGKDNEVNIK"_s).toString(),
              u"Prenos je bil prekinjen (Konec ali signal za konec)."_s);
 }
@@ -549,7 +553,7 @@ void tst_TransferRun::errorListThatCannotBeCreatedStopsBeforeAnyFile()
     QFETCH(QString, backend);
     TestDatabase db(backend);
     addSmallBackOffice(db);
-    sessionValues().DataPath = m_state->workFile(QStringLiteral("missing/"));
+    request.dataPath = m_state->workFile(QStringLiteral("missing/"));
     QFile previous(file);
     QVERIFY(previous.open(QIODevice::WriteOnly));
     previous.write("previous");
@@ -560,7 +564,7 @@ void tst_TransferRun::errorListThatCannotBeCreatedStopsBeforeAnyFile()
     const TransferOutcome outcome = run(dm, ui, Activity::OwnPortfolio);
     QCOMPARE(outcome.end, TransferOutcome::End::FileNotWritable);
     QCOMPARE(ui.messages.size(), 1);
-    QVERIFY2(ui.messages.first().contains(sessionValues().DataPath + QStringLiteral("NAPAKE.TXT")),
+    QVERIFY2(ui.messages.first().contains(request.dataPath + QStringLiteral("NAPAKE.TXT")),
              qPrintable(ui.messages.first()));
     QCOMPARE(fileContent(file), QByteArray("previous"));
     QVERIFY(!QFile::exists(QStringLiteral("GL401.OLD")));
@@ -576,7 +580,7 @@ void tst_TransferRun::unreadableRegistryRefusesTheRun()
     TDM dm;
     RecordingUi ui;
 
-    QVERIFY_THROWS_EXCEPTION(AppError, run(dm, ui, Activity::OwnPortfolio));
+    QCOMPARE(run(dm, ui, Activity::OwnPortfolio).end, TransferOutcome::End::Failed);
     QVERIFY(!QFile::exists(file));
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
     QCOMPARE(runOutcomes(db), QStringList{u"NOV 0 NAPAKA"_s});
@@ -596,14 +600,14 @@ void tst_TransferRun::numberBeyondTheColumnsStopsTheRun()
     TDM dm;
     RecordingUi ui;
 
-    TransferRun transfer(dm, ui);
-    const TransferOutcome outcome = transfer.run({from, to, Activity::OwnPortfolio, 0}, file);
+    const TransferOutcome outcome =
+        TransferRun(dm, ui).run(request({from, to, Activity::OwnPortfolio, 0}, file));
     QCOMPARE(outcome.end, TransferOutcome::End::Failed);
     QCOMPARE(ui.messages.size(), 1);
     QVERIFY2(ui.messages.at(0).startsWith(u"Naslednja številka prenosa bi bila 2147483648, "_s),
              qPrintable(ui.messages.at(0)));
     QVERIFY(!QFile::exists(file));
-    QVERIFY(!QFile::exists(sessionValues().DataPath + QStringLiteral("NAPAKE.TXT")));
+    QVERIFY(!QFile::exists(request.dataPath + QStringLiteral("NAPAKE.TXT")));
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
     QCOMPARE(registry(db), QStringLiteral("2147483647 ..")); // no dates in the test's row
     QCOMPARE(runOutcomes(db), QStringList{u"NOV 0 NAPAKA"_s});
@@ -644,7 +648,8 @@ void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile()
     transfer.setListing([](TDM &listed, const TransferScope &scope) {
         PostRunListing::open(listed, QStringLiteral("LB"), scope);
     });
-    const TransferOutcome outcome = transfer.run({from, to, Activity::Custody, repeat}, file, {});
+    const TransferOutcome outcome =
+        transfer.run(request({from, to, Activity::Custody, repeat}, file));
     QCOMPARE(outcome.end, TransferOutcome::End::Failed);
     const QStringList messages = withoutUndeliveredNotices(ui.messages);
     QCOMPARE(messages.size(), 1);
@@ -653,7 +658,7 @@ void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile()
     QVERIFY2(messages.first().contains(u", ki "_s + problem + u". Prenos se ustavi"_s),
              qPrintable(messages.first()));
     QVERIFY(!QFile::exists(file));
-    QVERIFY(!QFile::exists(sessionValues().DataPath + u"NAPAKE.TXT"_s));
+    QVERIFY(!QFile::exists(request.dataPath + u"NAPAKE.TXT"_s));
     QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
     QCOMPARE(registry(db), u"<no table>"_s);
 }
@@ -728,7 +733,7 @@ void tst_TransferRun::stampsAtTheEndWithoutASessionOfTheirOwn()
     // The run's second session and its lock's, opened beforehand.
     Connection::streamDatabase(db.alias());
     QString refusal;
-    QVERIFY(RunLock::take(db.alias(), &refusal));
+    QVERIFY(RunLock::take(db.alias(), QString(), &refusal));
     db.refuseNewSessions();
     TDM dm;
     RecordingUi ui;
@@ -873,7 +878,7 @@ void tst_TransferRun::lockedBookingsEndTheRunWithinTheBound()
         db.addAlias(u"ODBC"_s, true);
         const TestDatabase::Server server = TestDatabase::postgresServer();
         Connection::open(u"ODBC"_s, server.user, server.password);
-        sessionValues().DatabaseAlias = u"ODBC"_s;
+        request.alias = u"ODBC"_s;
     }
     setLockWait(db, 1);
     TransferJournal::ensureTable(db.alias()); // SQLite: made before the database is locked
@@ -909,7 +914,7 @@ void tst_TransferRun::closingEndsAWaitForLockedBookings()
     ui.onPump = [&](int) {
         // Past the last row the run only waits for its stamps.
         if (!ui.progress.isEmpty() && ui.progress.last() == 100 && ++pumpsAfterTheFile == 5)
-            sessionValues().Closing = true;
+            request.stop.request();
     };
     qint64 elapsed = 0;
     const TransferOutcome outcome = runWhileLocked(db, dm, ui, &elapsed);
@@ -917,7 +922,7 @@ void tst_TransferRun::closingEndsAWaitForLockedBookings()
     QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
     QCOMPARE(outcome.end, TransferOutcome::End::Cancelled);
     QVERIFY(ui.messages.isEmpty());
-    QVERIFY(!sessionValues().Closing);
+    QVERIFY(!request.stop.requested());
     QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
     QCOMPARE(runOutcomes(db),
              backend == u"sqlite"_s ? QStringList() : QStringList{u"NOV 1 PREKINJEN"_s});
@@ -964,9 +969,8 @@ void tst_TransferRun::trialWritesWhatTheRunWouldAndNothingElse()
     const QString inTrialDir = trialDir.path() + QLatin1Char('/');
     ui.messages.clear();
 
-    TransferRun transfer(dm, ui);
     const TransferScope scope{from, to, Activity(activity), repeat};
-    const TransferOutcome trial = transfer.trial(scope, file, trialDir.path());
+    const TransferOutcome trial = TransferRun(dm, ui).run(request(scope, file, trialDir.path()));
     QCOMPARE(trial.end, TransferOutcome::End::Completed);
     QCOMPARE(trial.file, inTrialDir + file);
     QVERIFY(!trial.stamped && !trial.delivered);
@@ -980,7 +984,7 @@ void tst_TransferRun::trialWritesWhatTheRunWouldAndNothingElse()
     const TransferOutcome real = run(dm, ui, Activity(activity), repeat);
     QCOMPARE(fileContent(inTrialDir + file), fileContent(file));
     QCOMPARE(fileContent(inTrialDir + u"NAPAKE.TXT"_s),
-             fileContent(sessionValues().DataPath + u"NAPAKE.TXT"_s));
+             fileContent(request.dataPath + u"NAPAKE.TXT"_s));
     QCOMPARE(fileContent(inTrialDir + u"shranjenprenosgknov.txt"_s),
              fileContent(u"shranjenprenosgknov.txt"_s));
     QCOMPARE(trial.transferNumber, real.transferNumber);
@@ -1013,8 +1017,8 @@ void tst_TransferRun::trialLocksNothingARunWrites()
     };
     QTemporaryDir trialDir;
 
-    const TransferOutcome trial =
-        TransferRun(dm, ui).trial({from, to, Activity::OwnPortfolio, 0}, file, trialDir.path());
+    const TransferOutcome trial = TransferRun(dm, ui).run(
+        request({from, to, Activity::OwnPortfolio, 0}, file, trialDir.path()));
     QVERIFY(stamped);
     QCOMPARE(trial.lines, 2);
     QCOMPARE(bookingStamps(db), QStringLiteral("1:7 2:7 3:7 4:- 5:- 6:- 9:-"));
@@ -1140,7 +1144,7 @@ void tst_TransferRun::accountSaysWhatTheRunDid()
     RecordingUi ui;
 
     const TransferOutcome outcome =
-        TransferRun(dm, ui).run({from, to, Activity::OwnPortfolio}, file);
+        TransferRun(dm, ui).run(request({from, to, Activity::OwnPortfolio}, file));
     RunAccount::show(ui, outcome);
     QCOMPARE(ui.accounts.size(), 1);
     const QStringList account = ui.accounts.first();
