@@ -52,7 +52,7 @@ esac
 [[ "$bookings" =~ ^[0-9]+$ && "$runs" =~ ^[1-9][0-9]*$ ]] ||
     { echo "usage: $0 [sqlite|postgresql] [N] [RUNS]" >&2; exit 2; }
 [[ -f "$build/CMakeCache.txt" ]] || { echo "$build is not configured: run ./run.sh first" >&2; exit 1; }
-cmake --build "$build" --target prenosgk prenosgk-tools prenosgk-bench-selection
+cmake --build "$build" --target prenosgk prenosgk-tools prenosgk-bench-selection prenosgk-bench-window
 build=$(cd "$build" && pwd)
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing (package time)" >&2; exit 1; }
 
@@ -89,6 +89,7 @@ if [[ "$backend" == sqlite ]]; then
     "$build/prenosgk-tools" generate --sqlite "$work/month.sqlite" --bookings "$bookings" \
         --from "$from" --to "$to" >/dev/null
     shell_name="sqlite3 shell"
+    login=(user password) # SQLite asks for none; the window takes any
     fresh_copy() { cp "$work/month.sqlite" "$work/home/LB.sqlite"; }
     sql() { sqlite3 -batch -separator $'\t' "$work/home/LB.sqlite"; }
     echo "$selection;" >"$work/export.sql"
@@ -113,6 +114,7 @@ else
     (umask 077 && printf '[login]\nuser=%s\npassword=%s\n' "$PGUSER" "$PGPASSWORD" \
         >"$work/home/prenosgk.ini")
     shell_name="psql"
+    login=("$PGUSER" "$PGPASSWORD")
     fresh_copy() {
         psql -X -q -d postgres -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench TEMPLATE month"
         psql -X -q -d bench -c "CHECKPOINT"
@@ -179,6 +181,39 @@ for ((run = 1; run <= runs; run++)); do
     run_transfer
 done
 
+# The window against the batch: a new transfer and then its repeat (whose listing
+# after the run holds every booking the transfer carried), each way on a fresh
+# copy. The window is timed from the click to the account with the listing shown
+# (prenosgk-bench-window, offscreen); the batch process from its start to its end.
+window() {
+    (cd "$work/program" && QT_QPA_PLATFORM=offscreen "$build/prenosgk-bench-window" LB \
+        "${login[@]}" --from "$from" --to "$to" --activity 0 "$@" 2>/dev/null) >"$work/window.txt"
+    grep -Po '^[a-z ]+: \K[0-9.]+' "$work/window.txt" | paste -sd' '
+}
+batch_seconds() {
+    (cd "$work/program" && measure "$build/prenosgk" LB --transfer --from "$from" --to "$to" \
+        --activity 0 "$@" >/dev/null 2>&1) || true
+    seconds
+}
+echo "The window and the batch ..."
+fresh_copy
+window_new=$(window)
+window_repeat=$(window --repeat "$number")
+# The listings a user waits for, on the transferred month: the history and the
+# contents of the transfer, against the shell running the contents' statement.
+read -r history_s contents_s <<<"$(window --contents "$number")"
+contents_title=$(grep '^contents' "$work/window.txt" | sed 's/^[^(]*(//; s/)$//')
+contents_sql=$("$build/prenosgk-bench-selection" --from "$from" --to "$to" --activity 0 --contents "$number")
+if [[ "$backend" == sqlite ]]; then
+    measure sqlite3 -batch "$work/home/LB.sqlite" <<<"$contents_sql;" >/dev/null
+else
+    measure psql -X -q -d bench -c "$contents_sql" >/dev/null
+fi
+contents_shell_s=$(seconds)
+fresh_copy
+batch_new=$(batch_seconds)
+batch_repeat=$(batch_seconds --repeat "$number")
+
 column_median() { cut -d' ' -f"$2" "$work/$1.times" | median; }
 export_s=$(column_median export 1)
 stamp_s=$(column_median stamp 1)
@@ -231,6 +266,10 @@ echo "Transfer / longer of the two: $to_longer$([[ $backend == postgresql ]] && 
 echo "Transfer / export alone:      $to_export (the earlier comparison)"
 echo "Peak memory:         $peak_mb MB (target: under 200 MB, $(verdict "$peak_mb" 200))"
 echo "Checks:              $checks; file SHA-256 $(head -n 1 "$work/files.sha256")"
+echo "Window / batch:      new transfer $window_new s / $batch_new s = $(ratio "$window_new" "$batch_new");" \
+    "its repeat $window_repeat s / $batch_repeat s = $(ratio "$window_repeat" "$batch_repeat") (target: within 1.1)"
+echo "Listings:            history $history_s s; contents ($contents_title) $contents_s s," \
+    "its statement in the shell $contents_shell_s s = $(ratio "$contents_s" "$contents_shell_s") (target: within 1.2)"
 echo "Summary sums:        $sums"
 sed 's/^/    /' "$work/sums.program"
 printf 'prenosgk --report:   %8.2f s, %s times the last transfer (target: within 2, %s)\n' \
