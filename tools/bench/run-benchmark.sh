@@ -116,7 +116,8 @@ else
     shell_name="psql"
     login=("$PGUSER" "$PGPASSWORD")
     fresh_copy() {
-        psql -X -q -d postgres -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench TEMPLATE month"
+        PGOPTIONS="-c client_min_messages=warning" psql -X -q -d postgres -c "DROP DATABASE IF EXISTS bench" \
+            -c "CREATE DATABASE bench TEMPLATE month"
         psql -X -q -d bench -c "CHECKPOINT"
     }
     sql() { psql -X -q -A -t -F $'\t' -d bench; }
