@@ -188,12 +188,19 @@ done
 # (prenosgk-bench-window, offscreen); the batch process from its start to its end.
 window() {
     (cd "$work/program" && QT_QPA_PLATFORM=offscreen "$build/prenosgk-bench-window" LB \
-        "${login[@]}" --from "$from" --to "$to" --activity 0 "$@" 2>/dev/null) >"$work/window.txt"
+        "${login[@]}" --from "$from" --to "$to" --activity 0 "$@" 2>/dev/null) >"$work/window.txt" ||
+        { echo "The window ended with status $?:" >&2; cat "$work/window.txt" >&2; exit 1; }
     grep -Po '^[a-z ]+: \K[0-9.]+' "$work/window.txt" | paste -sd' '
 }
 batch_seconds() {
+    local status=0
     (cd "$work/program" && measure "$build/prenosgk" LB --transfer --from "$from" --to "$to" \
-        --activity 0 "$@" >/dev/null 2>&1) || true
+        --activity 0 "$@" >/dev/null 2>"$work/batch-stderr.txt") || status=$?
+    if [[ $status -ne 0 && $status -ne 3 ]]; then
+        echo "The batch ended with status $status:" >&2
+        cat "$work/batch-stderr.txt" >&2
+        exit 1
+    fi
     seconds
 }
 echo "The window and the batch ..."
