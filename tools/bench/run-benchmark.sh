@@ -15,7 +15,9 @@
 # processes alone: on PostgreSQL the server's work is not in them.
 #
 # It checks every transfer: it stamped as many bookings as the shell did, and
-# every run wrote the same file (its SHA-256 is printed, to compare builds). It
+# every run wrote the same lines (the SHA-256 of the lines in sorted order is
+# printed, to compare builds; rows the selection's order leaves tied may come in
+# another order from a server's sort). It
 # checks the summary: its SKUPAJ lines, one per currency, must equal the sums the
 # database itself works out over the same selection in whole hundredths. Last it
 # times the exported data report of the last transfer written as a PDF
@@ -172,7 +174,9 @@ run_transfer() {
     fi
     echo "$(seconds) $(cpu_seconds) $(peak_kb)" >>"$work/transfer.times"
     lines=$(($(wc -l <"$work/program/GLKNJIGA401.TXT") - 1))
-    sha256sum "$work/program/GLKNJIGA401.TXT" | cut -d' ' -f1 >>"$work/files.sha256"
+    # Rows the selection's order leaves tied may come in another order on a server
+    # (its sort), so the lines are compared in an order of their own.
+    LC_ALL=C sort "$work/program/GLKNJIGA401.TXT" | sha256sum | cut -d' ' -f1 >>"$work/files.sha256"
     echo "SELECT COUNT(*) FROM KNJIZBE WHERE PRENOSNOV=$number;" | sql >>"$work/transfer.stamped"
 }
 
@@ -240,7 +244,7 @@ spread() { cut -d' ' -f1 "$work/$1.times" | sort -g | paste -sd' '; }
 checks=ok
 sort -u "$work/transfer.stamped" | grep -qx "$shell_stamped" && [[ $(sort -u "$work/transfer.stamped" | wc -l) -eq 1 ]] ||
     checks="MISMATCH: the transfers stamped $(sort -u "$work/transfer.stamped" | paste -sd' '), the shell $shell_stamped"
-[[ $(sort -u "$work/files.sha256" | wc -l) -eq 1 ]] || checks="MISMATCH: the runs wrote different files"
+[[ $(sort -u "$work/files.sha256" | wc -l) -eq 1 ]] || checks="MISMATCH: the runs wrote different lines"
 
 (cd "$work/program" &&
     measure "$build/prenosgk" LB --report 1 --pdf "$work/program/report.pdf" \
@@ -273,7 +277,7 @@ echo "Transfer / (export + stamps): $to_work (target: within 1.2, $(verdict "$to
 echo "Transfer / longer of the two: $to_longer$([[ $backend == postgresql ]] && echo " (target: within 1.5, $(verdict "$to_longer" 1.5001))")"
 echo "Transfer / export alone:      $to_export (the earlier comparison)"
 echo "Peak memory:         $peak_mb MB (target: under 200 MB, $(verdict "$peak_mb" 200))"
-echo "Checks:              $checks; file SHA-256 $(head -n 1 "$work/files.sha256")"
+echo "Checks:              $checks; SHA-256 of the file's lines, sorted: $(head -n 1 "$work/files.sha256")"
 echo "Window / batch:      new transfer $window_new s / $batch_new s = $(ratio "$window_new" "$batch_new");" \
     "its repeat $window_repeat s / $batch_repeat s = $(ratio "$window_repeat" "$batch_repeat") (target: within 1.1)"
 echo "Listings:            history $history_s s; contents ($contents_title) $contents_s s," \
