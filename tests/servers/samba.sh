@@ -83,7 +83,9 @@ samba_start() {
 
     port=
     for attempt in 1 2 3 4 5 6 7 8; do
-        port=$((40000 + RANDOM % 20000))
+        # Below the range the kernel hands out to outgoing connections, which
+        # take ports that ss does not list as listening.
+        port=$((20000 + RANDOM % 12000))
         if ! samba_listening "$port"; then break; fi
         port=
     done

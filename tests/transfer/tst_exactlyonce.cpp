@@ -4,6 +4,7 @@
 #include "SmallBackOffice.h"
 #include "TestDatabase.h"
 #include "TestRequest.h"
+#include "Texts.h"
 
 #include "base/AppError.h"
 #include "base/Clock.h"
@@ -162,7 +163,7 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
     const TransferOutcome outcome = TransferRun(dm, ui).run(request(january, u"GL401.TXT"_s));
     QVERIFY(outcome.stamped);
     QVERIFY(!outcome.delivered);
-    QCOMPARE(outcome.deliveryFailure, u"Prijava na racunalnik  ni uspela!"_s);
+    QCOMPARE(outcome.deliveryFailure, noComputerRefusal);
     QCOMPARE(db.scalar(u"SELECT IDVNOSA FROM PRENOSGKDNEVNIK"_s).toInt(), outcome.journalRow);
     QFile kept(outcome.keptFile);
     QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
