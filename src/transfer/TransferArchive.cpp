@@ -5,6 +5,7 @@
 #include "base/ProgramDirectory.h"
 #include "base/ProgramPlaces.h"
 #include "base/ProgramSettings.h"
+#include "base/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,14 @@ QString keptName(const QString &file, int number, const QDateTime &runStarted, b
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
     throw AppError(QStringLiteral("Ne morem shraniti datoteke v arhiv %1: %2").arg(path, reason));
+}
+
+// A kept file that cannot be read is not one whose bytes changed: the user is told
+// which it is, since the remedy differs (access rights, not a new run).
+[[noreturn]] void unreadable(const QFile &file)
+{
+    throw AppError(QStringLiteral("Ne morem prebrati shranjene datoteke %1: %2")
+                       .arg(file.fileName(), SystemErrors::inSlovenian(file.errorString())));
 }
 
 // Installed, the accountants of the group prenosgk share the archive: each may read,
@@ -143,12 +152,14 @@ QString sha256Of(const QString &file)
 {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
-        return QString();
+        unreadable(source);
     Sha256 hash;
     QByteArray block;
     while (!(block = source.read(BlockSize)).isEmpty())
         hash.add(block);
-    return source.error() == QFileDevice::NoError ? hash.hex() : QString();
+    if (source.error() != QFileDevice::NoError)
+        unreadable(source);
+    return hash.hex();
 }
 
 } // namespace TransferArchive

@@ -23,7 +23,8 @@ struct Kept
 // when the copy cannot be made whole; no partial copy is left then.
 Kept keep(const QString &file, int number, const QDateTime &runStarted, bool repeat);
 
-// The SHA-256 of a file's bytes, hexadecimal; empty when it cannot be read.
+// The SHA-256 of a file's bytes, hexadecimal. Throws AppError naming the file and
+// the reason when it cannot be read.
 QString sha256Of(const QString &file);
 
 } // namespace TransferArchive

@@ -15,6 +15,7 @@
 #include "transfer/TransferJournal.h"
 #include "transfer/TransferRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -39,7 +40,7 @@ private slots:
     void bookingStampedMeanwhileStampsNothing();
     void numberInARegistryWithoutKeyStampsNothing_data() { TestDatabase::backendRows(); }
     void numberInARegistryWithoutKeyStampsNothing();
-    void changedKeptFileIsNotDelivered_data() { TestDatabase::backendRows(); }
+    void changedKeptFileIsNotDelivered_data();
     void changedKeptFileIsNotDelivered();
     void runThatLostItsLockStampsNothing();
     void fileThatCannotBeKeptIsNeitherStampedNorDelivered_data() { TestDatabase::backendRows(); }
@@ -152,9 +153,25 @@ void tst_ExactlyOnce::numberInARegistryWithoutKeyStampsNothing()
 // --deliver sends the kept file only with the bytes its run wrote: one changed
 // since is refused before any delivery is tried, and the transfer stays
 // undelivered.
+void tst_ExactlyOnce::changedKeptFileIsNotDelivered_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("refusal");
+    for (const QString &backend : TestDatabase::backends()) {
+        QTest::newRow(qPrintable(backend + u", a line added"_s))
+            << backend << true << u"SHA-256 se ne ujema"_s;
+        // Not a changed file but one that cannot be read: said as such.
+        QTest::newRow(qPrintable(backend + u", unreadable"_s))
+            << backend << false << u"Ne morem prebrati shranjene datoteke"_s;
+    }
+}
+
 void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
 {
     QFETCH(QString, backend);
+    QFETCH(bool, readable);
+    QFETCH(QString, refusal);
     TestDatabase db(backend);
     addSmallBackOffice(db);
     TDM dm;
@@ -167,19 +184,25 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
     QCOMPARE(db.scalar(u"SELECT IDVNOSA FROM PRENOSGKDNEVNIK"_s).toInt(), outcome.journalRow);
     QFile kept(outcome.keptFile);
     QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QVERIFY(kept.open(QIODevice::Append));
-    kept.write("|;|1|;|\r\n");
-    kept.close();
+    if (readable) {
+        QVERIFY(kept.open(QIODevice::Append));
+        kept.write("|;|1|;|\r\n");
+        kept.close();
+    } else {
+        // A directory in its place: unreadable as a file even to root.
+        QVERIFY(kept.remove());
+        QVERIFY(QDir().mkdir(outcome.keptFile));
+    }
     ui.messages.clear();
 
-    QString refusal;
+    QString said;
     try {
         KeptTransfer::deliver(dm, ui, {request.alias, QString(), request.dataPath}, 1,
                               deliverySettingsForRun());
     } catch (const AppError &error) {
-        refusal = error.text();
+        said = error.text();
     }
-    QVERIFY2(refusal.contains(u"SHA-256 se ne ujema"_s), qPrintable(refusal));
+    QVERIFY2(said.contains(refusal), qPrintable(said));
     QCOMPARE(withoutUndeliveredNotices(ui.messages), QStringList());
     dm.Q2.setDatabaseName(db.alias());
     const std::optional<TransferJournal::Entry> entry = TransferJournal::newTransfer(dm.Q2, 1);
