@@ -362,8 +362,8 @@ private:
         m_temporary.setFileName(OutputFiles::temporaryName(m_fileName));
         m_temporary.remove();
         if (!PrivateFile::create(m_temporary, PrivateFile::Creation::New).isEmpty())
-            return stop(End::FileNotWritable, QStringLiteral("Ne morem pisati v datoteko ") +
-                                                  m_fileName + QStringLiteral(".TMP"));
+            return stop(End::FileNotWritable,
+                        QStringLiteral("Ne morem pisati v datoteko ") + m_temporary.fileName());
         return true;
     }
 
@@ -416,7 +416,7 @@ private:
     {
         if (!m_temporary.flush() || m_temporary.error() != QFileDevice::NoError)
             return stop(End::FileNotWritable, QStringLiteral("Ne morem pisati v datoteko ") +
-                                                  m_fileName + QStringLiteral(".TMP: ") +
+                                                  m_temporary.fileName() + QStringLiteral(": ") +
                                                   m_temporary.errorString());
         m_temporary.close();
         // A list cut short by a full disk would hide bookings the accountant must see.

@@ -67,6 +67,7 @@ private slots:
     void errorListCutShortStopsTheRun();
     void missingCodeTableStopsTheRun_data() { TestDatabase::backendRows(); }
     void missingCodeTableStopsTheRun();
+    void temporaryFileThatCannotBeMadeIsNamed();
     void errorListThatCannotBeCreatedStopsBeforeAnyFile_data() { TestDatabase::backendRows(); }
     void errorListThatCannotBeCreatedStopsBeforeAnyFile();
     void unreadableRegistryRefusesTheRun_data() { TestDatabase::backendRows(); }
@@ -484,6 +485,23 @@ void tst_TransferRun::filesAreTheOwnersOnlyAndNoLinkIsFollowed()
         QCOMPARE(info.permissions(), ownerOnly);
     }
     QVERIFY(!QFileInfo::exists(m_state->workFile(QStringLiteral("GL401.TXT.tmp"))));
+}
+
+// The temporary file's name is taken by a directory: the run stops naming the very
+// file it could not make, and stamps nothing.
+void tst_TransferRun::temporaryFileThatCannotBeMadeIsNamed()
+{
+    TestDatabase db(QStringLiteral("sqlite"));
+    addSmallBackOffice(db);
+    const QString temporary = file + QStringLiteral(".tmp");
+    QVERIFY(QDir(m_state->work()).mkpath(temporary + QStringLiteral("/taken")));
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, Activity::OwnPortfolio);
+    QCOMPARE(outcome.end, TransferOutcome::End::FileNotWritable);
+    QCOMPARE(ui.messages, QStringList{QStringLiteral("Ne morem pisati v datoteko ") + temporary});
+    QCOMPARE(bookingStamps(db), QStringLiteral("1:- 2:- 3:- 4:- 5:- 6:- 9:-"));
 }
 
 // A disk that fills up while the error list is written: the run stops before
