@@ -3,6 +3,7 @@
 #include "base/ControlCharacters.h"
 #include "base/UserInterface.h"
 #include "transfer/OutputFiles.h"
+#include "transfer/TransferJournal.h"
 #include "transfer/TransferRun.h"
 
 namespace {
@@ -209,11 +210,9 @@ QString undeliveredNextStep(const TransferOutcome &outcome)
     // The journal knows the transfer and its archive keeps the bytes: the same file
     // goes out later, under the same number.
     return QStringLiteral("Naprej: uredite dostavo v »Prijava v DOMENO«, nato dostavite "
-                          "shranjeno datoteko %1 z ukazom prenosgk --deliver %2 ali v oknu z "
-                          "menijem \"Dostava prenosa\"; ponovitev prenosa bi iste knjižbe "
+                          "shranjeno datoteko %1 %2; ponovitev prenosa bi iste knjižbe "
                           "zapisala pod drugo številko.")
-        .arg(outcome.keptFile)
-        .arg(outcome.transferNumber);
+        .arg(outcome.keptFile, TransferJournal::howToDeliver(outcome.transferNumber));
 }
 
 void show(UserInterface &ui, const TransferOutcome &outcome)

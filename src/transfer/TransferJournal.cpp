@@ -376,23 +376,27 @@ QString newTransfersDelivery(const QString &alias)
            newKind + QStringLiteral("' AND ") + committed + QStringLiteral(" GROUP BY STPRENOSA)");
 }
 
+QString howToDeliver(int number)
+{
+    return QStringLiteral("z ukazom prenosgk --deliver %1 ali v oknu z menijem "
+                          "\"Dostava prenosa\"")
+        .arg(number);
+}
+
 QString unrecordedNotice(int number, const QString &target, const QString &keptFile)
 {
     return QStringLiteral("Dostava prenosa %1 na %2 se je začela, njen konec pa ni zapisan, na "
                           "cilju pa ni datoteke, kakršna je shranjena v %3. Preden prenos "
                           "dostavite znova, preverite, ali ga je glavna knjiga že uvozila; "
-                          "dostavite ga z ukazom prenosgk --deliver %1 ali v oknu z menijem "
-                          "\"Dostava prenosa\".")
-        .arg(QString::number(number), target, keptFile);
+                          "dostavite ga %4.")
+        .arg(QString::number(number), target, keptFile, howToDeliver(number));
 }
 
 QString undeliveredNotice(int number, const QString &keptFile)
 {
     return QStringLiteral("Prenos %1 ni bil dostavljen. Njegova datoteka je shranjena v %2; "
-                          "dostavite jo z ukazom prenosgk --deliver %1 ali v oknu z menijem "
-                          "\"Dostava prenosa\".")
-        .arg(number)
-        .arg(keptFile);
+                          "dostavite jo %3.")
+        .arg(QString::number(number), keptFile, howToDeliver(number));
 }
 
 } // namespace TransferJournal

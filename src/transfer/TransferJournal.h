@@ -123,6 +123,10 @@ QString newTransfersDelivery(const QString &alias);
 // reached the general ledger, naming its kept file and how to deliver it.
 QString undeliveredNotice(int number, const QString &keptFile);
 
+// How a kept transfer is delivered later, from the command line or the window:
+// "z ukazom prenosgk --deliver N ali v oknu z menijem "Dostava prenosa"".
+QString howToDeliver(int number);
+
 // The notice of a new transfer whose delivery started and whose end was never
 // recorded, while the target does not hold its kept bytes: the general ledger may
 // have imported them already.
