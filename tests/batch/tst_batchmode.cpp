@@ -977,6 +977,8 @@ void tst_BatchMode::trialIntoAWrongDirectoryStops_data()
     QTest::newRow("the program's directory") << u"home"_s;
     QTest::newRow("a link to the working directory") << u"link to work"_s;
     QTest::newRow("a link to the program's directory") << u"link to home"_s;
+    // A directory of its own, where the output file's name leads to the last run's.
+    QTest::newRow("a link there to the run's file") << u"file link to work"_s;
 }
 
 void tst_BatchMode::trialIntoAWrongDirectoryStops()
@@ -995,6 +997,16 @@ void tst_BatchMode::trialIntoAWrongDirectoryStops()
         QVERIFY(QFile::link(trialDir, link));
         trialDir = link;
     }
+    QMap<QString, QByteArray> workBefore;
+    if (directory.startsWith(u"file link"_s)) {
+        QFile last(work + u"/GLKNJIGA401.TXT"_s);
+        QVERIFY(last.open(QIODevice::WriteOnly));
+        last.write("the last run's lines\r\n");
+        last.close();
+        workBefore = directoryContents(work);
+        trialDir = links.path();
+        QVERIFY(QFile::link(last.fileName(), links.filePath(u"GLKNJIGA401.TXT"_s)));
+    }
     const QString message =
         directory == u"missing"_s
             ? u"Mapa za poskusni prenos ne obstaja: "_s + trialDir
@@ -1006,7 +1018,7 @@ void tst_BatchMode::trialIntoAWrongDirectoryStops()
     const BatchProgram run = transfer(db, {u"--activity"_s, u"0"_s, u"--trial"_s, trialDir});
     QCOMPARE(run.exitCode, int(BatchStatus::Stopped));
     QCOMPARE(run.messages(), QStringList{message});
-    QCOMPARE(directoryContents(work), (QMap<QString, QByteArray>()));
+    QCOMPARE(directoryContents(work), workBefore);
     QCOMPARE(directoryContents(home), homeBefore);
 }
 
