@@ -11,11 +11,7 @@ export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 work=$(mktemp -d)
 ana=prenosgk-ana     # the accountant who runs the transfer
 bojan=prenosgk-bojan # another member of the group, who delivers it
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/failures.sh"
 # Runs a validator; any failure fails the check, with what it said.
 valid() {
     local output
@@ -177,8 +173,4 @@ done
 [[ "$(sqlite3 "$database" 'SELECT COUNT(*) FROM PRENOSGKDNEVNIK' 2>&1)" =~ ^[1-9][0-9]*$ ]] ||
     fail "purging removed the journal"
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "Installed package: all checks passed"
+finish "Installed package"

@@ -12,11 +12,7 @@ version=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/failures.sh"
 # Runs a validator; any word from it, or a failure, fails the check.
 quiet() {
     local output
@@ -131,8 +127,4 @@ if env -u CREDENTIALS_DIRECTORY "$run" 2 >/dev/null 2>&1; then
     fail "the month-start run ran without credentials"
 fi
 
-if ((failures > 0)); then
-    echo "$failures failures"
-    exit 1
-fi
-echo "Installed files: all checks passed"
+finish "Installed files"
