@@ -23,10 +23,12 @@ tree=$work/tree
 build=$tree/build/test
 result=$work/result.tsv
 
-ctest_options=()
+# The Debian package's test builds a release package and installs it on the
+# machine: it tests the packaging, not a guard, and two of it cannot run at once.
+ctest_options=(-E '^package_deb$')
 check_only=
 case "${1:-}" in
---first-failure) shift; ctest_options=(--stop-on-failure) ;;
+--first-failure) shift; ctest_options+=(--stop-on-failure) ;;
 --check) shift; check_only=1 ;;
 esac
 wanted=("$@")
@@ -119,7 +121,7 @@ samba_start
 
 # A mutant counts as killed only against a suite that passes without it.
 echo "Running the suite on the unchanged copy"
-if ! ctest --test-dir "$build" -j 2 --timeout 300 >"$work/unchanged.test.log" 2>&1; then
+if ! ctest --test-dir "$build" -j 2 --timeout 300 "${ctest_options[@]}" >"$work/unchanged.test.log" 2>&1; then
     echo "The suite fails on the unchanged copy; see $work/unchanged.test.log"
     exit 1
 fi
