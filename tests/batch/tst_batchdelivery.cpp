@@ -46,12 +46,6 @@ private slots:
 
 namespace {
 
-// Delivery settings for the Samba test server, or for another computer.
-DeliverySettings shareSettings(const SambaServer &samba, const QString &directory)
-{
-    return samba.deliverySettings(directory);
-}
-
 // The alias and user; the password goes in the environment (password()).
 QStringList transferArguments(const TestDatabase &db, int activity)
 {
@@ -126,7 +120,7 @@ void addOwnPortfolioBooking(const TestDatabase &db, int ctrl)
 // The settings with a password the server refuses: the delivery fails.
 DeliverySettings refusedSettings(const SambaServer &samba, const QString &directory)
 {
-    DeliverySettings settings = shareSettings(samba, directory);
+    DeliverySettings settings = samba.deliverySettings(directory);
     settings.password = u"napacno"_s;
     return settings;
 }
@@ -226,7 +220,7 @@ void tst_BatchDelivery::killedBeforeItsDeliveryIsDeliveredLater()
     const QString directory = samba.newShareDirectory(u"kept-"_s + backend);
     const SilentComputer silent;
     QVERIFY(silent.port() > 0);
-    DeliverySettings settings = shareSettings(samba, directory);
+    DeliverySettings settings = samba.deliverySettings(directory);
     settings.computer = u"\\\\127.0.0.1:%1"_s.arg(silent.port());
     settings.Shrani();
 
@@ -249,7 +243,7 @@ void tst_BatchDelivery::killedBeforeItsDeliveryIsDeliveredLater()
     QCOMPARE(bookingStamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 9:-"_s);
 
     // The next run, with the share's settings, says so and delivers its own file.
-    settings = shareSettings(samba, directory);
+    settings = samba.deliverySettings(directory);
     settings.Shrani();
     QTemporaryDir work;
     const BatchProgram next = BatchProgram::run(transferArguments(db, 2), work.path(), password);
@@ -301,11 +295,11 @@ void tst_BatchDelivery::deliverNeverOvertakesALaterDelivery()
         return BatchProgram::run(transferArguments(db, 0), work.path(), password);
     };
 
-    QCOMPARE(transfer(shareSettings(samba, directory)).exitCode, int(BatchStatus::Done));
+    QCOMPARE(transfer(samba.deliverySettings(directory)).exitCode, int(BatchStatus::Done));
     addOwnPortfolioBooking(db, 10);
     QCOMPARE(transfer(refusedSettings(samba, directory)).exitCode, int(BatchStatus::NotDelivered));
     addOwnPortfolioBooking(db, 11);
-    const BatchProgram third = transfer(shareSettings(samba, directory));
+    const BatchProgram third = transfer(samba.deliverySettings(directory));
     QCOMPARE(third.exitCode, int(BatchStatus::Done));
     const QString target = TargetPath(u"GLKNJIGA401.TXT"_s, directory, samba.computer());
     QVERIFY2(third.errorLines.contains(u"Dostava: dostavljena na "_s + target +
@@ -345,7 +339,7 @@ void tst_BatchDelivery::deliveredRepeatSettlesItsTransfer()
     refusedSettings(samba, directory).Shrani();
     QCOMPARE(BatchProgram::run(transferArguments(db, 0), work.path(), password).exitCode,
              int(BatchStatus::NotDelivered));
-    shareSettings(samba, directory).Shrani();
+    samba.deliverySettings(directory).Shrani();
     const BatchProgram repeat = BatchProgram::run(
         transferArguments(db, 0) + QStringList{u"--repeat"_s, u"1"_s}, work.path(), password);
     QCOMPARE(repeat.exitCode, int(BatchStatus::Done));
