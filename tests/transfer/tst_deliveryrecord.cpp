@@ -131,6 +131,20 @@ private:
     QSqlDatabase m_db;
 };
 
+// Ends the program's PostgreSQL session from the other one as the delivery is
+// recorded, after `first` (what else the server does at that moment).
+void endSessionWhenTheDeliveryIsRecorded(const TestDatabase &db, OtherSession &other,
+                                         const QString &target,
+                                         const std::function<void()> &first = {})
+{
+    const QString backend = db.scalar(u"SELECT pg_backend_pid()"_s).toString();
+    actWhenTheDeliveryIsRecorded(target, [&other, backend, first] {
+        if (first)
+            first();
+        QCOMPARE(other.scalar(u"SELECT pg_terminate_backend(%1)"_s.arg(backend)).toBool(), true);
+    });
+}
+
 // The journal's record of transfer 1's delivery: where, and whether it arrived.
 QString deliveryOfFirst(const TestDatabase &db)
 {
@@ -175,11 +189,8 @@ void tst_DeliveryRecord::connectionLostWhileTheDeliveryIsRecorded()
     const QString directory = samba.newShareDirectory(u"lost-connection"_s);
     shareSettings(samba, directory).Shrani();
     const QString target = samba.sharePath(directory, file);
-    const QString backend = db.scalar(u"SELECT pg_backend_pid()"_s).toString();
     OtherSession other(db);
-    actWhenTheDeliveryIsRecorded(target, [&] {
-        QCOMPARE(other.scalar(u"SELECT pg_terminate_backend(%1)"_s.arg(backend)).toBool(), true);
-    });
+    endSessionWhenTheDeliveryIsRecorded(db, other, target);
     TDM dm;
     RecordingUi ui;
 
@@ -240,12 +251,9 @@ void tst_DeliveryRecord::deliveredButNotRecordedIsSettledLater()
     const SambaServer samba = SambaServer::fromEnvironment();
     const QString directory = samba.newShareDirectory(u"not-recorded"_s);
     shareSettings(samba, directory).Shrani();
-    const QString backend = db.scalar(u"SELECT pg_backend_pid()"_s).toString();
     OtherSession other(db);
-    actWhenTheDeliveryIsRecorded(samba.sharePath(directory, file), [&] {
-        db.refuseNewSessions();
-        QCOMPARE(other.scalar(u"SELECT pg_terminate_backend(%1)"_s.arg(backend)).toBool(), true);
-    });
+    endSessionWhenTheDeliveryIsRecorded(db, other, samba.sharePath(directory, file),
+                                        [&] { db.refuseNewSessions(); });
     TDM dm;
     RecordingUi ui;
 
