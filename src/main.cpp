@@ -96,8 +96,8 @@ int runDeliver(int &argc, char *argv[], const CommandLine &line)
 {
     QCoreApplication app(argc, argv);
     RegionalSettings::apply(app);
-    return runBatch(line, [&](TDM &dm, UserInterface &ui) {
-        return JournalBatch::deliver(dm, ui, line.deliverNumber);
+    return runBatch(line, [&](TDM &, UserInterface &ui) {
+        return JournalBatch::deliver(ui, line.deliverNumber);
     });
 }
 
@@ -109,7 +109,7 @@ int runJournal(int &argc, char *argv[], const CommandLine &line)
     standardOutput.open(stdout, QIODevice::WriteOnly);
     // Reading the journal leaves the remembered output directory as it was.
     return runBatch(
-        line, [&](TDM &dm, UserInterface &) { return JournalBatch::print(dm, standardOutput); },
+        line, [&](TDM &, UserInterface &) { return JournalBatch::print(standardOutput); },
         BatchSession::SettingsFile::Keep);
 }
 

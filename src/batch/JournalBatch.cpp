@@ -2,7 +2,7 @@
 
 #include "base/SessionValues.h"
 #include "batch/BatchSession.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "delivery/DeliverySettings.h"
 #include "transfer/KeptTransfer.h"
 #include "transfer/TransferJournal.h"
@@ -12,10 +12,10 @@
 
 namespace JournalBatch {
 
-int deliver(TDM &dm, UserInterface &ui, int number)
+int deliver(UserInterface &ui, int number)
 {
     const SessionValues &session = sessionValues();
-    switch (KeptTransfer::deliver(dm, ui,
+    switch (KeptTransfer::deliver(ui,
                                   {session.DatabaseAlias, session.DatabaseUser, session.DataPath},
                                   number, deliverySettingsForRun())) {
     case KeptTransfer::Outcome::Delivered:
@@ -30,10 +30,11 @@ int deliver(TDM &dm, UserInterface &ui, int number)
     return BatchStatus::Stopped;
 }
 
-int print(TDM &dm, QIODevice &output)
+int print(QIODevice &output)
 {
-    dm.Q2.setDatabaseName(sessionValues().DatabaseAlias);
-    for (const QString &line : TransferJournal::lines(dm.Q2))
+    Query journal(QStringLiteral("Q2"));
+    journal.setDatabaseName(sessionValues().DatabaseAlias);
+    for (const QString &line : TransferJournal::lines(journal))
         output.write((line + QLatin1Char('\n')).toUtf8());
     return BatchStatus::Done;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 class QIODevice;
-class TDM;
 class UserInterface;
 
 // The journal of transfer runs from the command line: a kept transfer delivered
@@ -12,10 +11,10 @@ namespace JournalBatch {
 // BatchStatus: Done delivered, NotDelivered when the delivery failed again,
 // Stopped when there is nothing to deliver or another run is on. Errors are
 // thrown (AppError).
-int deliver(TDM &dm, UserInterface &ui, int number);
+int deliver(UserInterface &ui, int number);
 
 // Writes the journal, newest first, one run a line, tab-separated after a header
 // line, to the output. Returns Done; errors are thrown (AppError).
-int print(TDM &dm, QIODevice &output);
+int print(QIODevice &output);
 
 } // namespace JournalBatch

@@ -4,8 +4,7 @@
 
 void TDM::closeConnection(const QString &alias)
 {
-    for (Query *query : {&Q1, &Q2, &Q3, &Q4, &Qregister})
-        query->setDatabaseName(QString());
+    Q1.setDatabaseName(QString());
     DataSource1.clear();
     Connection::close(alias);
 }

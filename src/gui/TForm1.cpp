@@ -143,7 +143,7 @@ void TForm1::startUp()
     SessionValues &session = sessionValues();
     session.DataPath = ProgramPlaces::directory(ProgramPlaces::Place::User);
     ReadOutputDirectory(session.OutputDirectory);
-    KeptTransfer::tellUndelivered(*m_program.DM, *m_ui, session.DatabaseAlias,
+    KeptTransfer::tellUndelivered(*m_ui, session.DatabaseAlias,
                                   deliverySettingsForRun());
 }
 
@@ -344,7 +344,7 @@ void TForm1::DostavaPrenosa1Click()
         return;
     guarded(*m_ui, [&] {
         const SessionValues &session = sessionValues();
-        KeptTransfer::deliver(*m_program.DM, *m_ui,
+        KeptTransfer::deliver(*m_ui,
                               {session.DatabaseAlias, session.DatabaseUser, session.DataPath},
                               number, deliverySettingsForRun());
     });
@@ -423,7 +423,7 @@ bool TForm1::repeatConfirmed(const TransferScope &scope, bool trial)
                               .remove(QLatin1Char('&'));
     return MessageBox::ask(
         this, title,
-        RepeatNotice::question(*m_program.DM, sessionValues().DatabaseAlias, scope, trial));
+        RepeatNotice::question(sessionValues().DatabaseAlias, scope, trial));
 }
 
 void TForm1::showGridTitle(const QString &title, bool bookings)

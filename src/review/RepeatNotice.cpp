@@ -1,7 +1,7 @@
 #include "review/RepeatNotice.h"
 
 #include "base/AppError.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "review/History.h"
 #include "transfer/TransferJournal.h"
 
@@ -65,9 +65,9 @@ QString notice(int repeatNumber)
     return QString();
 }
 
-QString question(TDM &dm, const QString &alias, const TransferScope &scope, bool trial)
+QString question(const QString &alias, const TransferScope &scope, bool trial)
 {
-    Query &q = dm.Q2;
+    Query q(QStringLiteral("Q2"));
     q.setDatabaseName(alias);
     const QString what = trial ? QStringLiteral("Poskusni prenos") : QStringLiteral("Prenos");
     if (scope.repeatNumber < 0)

@@ -1,6 +1,6 @@
 #include "transfer/BookingMarking.h"
 
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "db/InLists.h"
 #include "transfer/SelectionStatements.h"
 
@@ -28,9 +28,9 @@ QString groupOf(const Query &row)
 
 namespace BookingMarking {
 
-SelectedBookings selectedBookings(TDM &dm, const QString &alias, const TransferScope &scope)
+SelectedBookings selectedBookings(const QString &alias, const TransferScope &scope)
 {
-    Query &q2 = dm.Q2;
+    Query q2(QStringLiteral("Q2"));
     BookingSelection::putForward(q2, alias,
                                  SelectionStatements::untransferredBookings(scope.activity), scope);
     q2.open();

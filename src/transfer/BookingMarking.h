@@ -10,7 +10,6 @@
 #include <utility>
 
 class Query;
-class TDM;
 
 // Stamping the bookings a new transfer carried with its number. The bookings
 // stamped are exactly those the run selected: their keys are read by the
@@ -20,7 +19,7 @@ class TDM;
 namespace BookingMarking {
 
 // What a new transfer learns of its bookings in one pass over them, read
-// forward-only on Q2, in the run's snapshot.
+// forward-only on a query of its own, in the run's snapshot.
 struct SelectedBookings
 {
     QList<qint64> keys; // the bookings the transfer carries and stamps, in key order
@@ -33,7 +32,7 @@ struct SelectedBookings
     QSet<qint64> persons;
 };
 
-SelectedBookings selectedBookings(TDM &dm, const QString &alias, const TransferScope &scope);
+SelectedBookings selectedBookings(const QString &alias, const TransferScope &scope);
 
 // Stamps the keys with the transfer number where they are still unstamped, in
 // batches on the query's connection, in its caller's transaction, and returns how

@@ -4,8 +4,6 @@
 #include "base/CodePage.h"
 #include "base/PrivateFile.h"
 #include "base/UserInterface.h"
-#include "db/DataModule.h"
-#include "db/Query.h"
 #include "transfer/BookingColumns.h"
 #include "transfer/SelectionStatements.h"
 
@@ -91,18 +89,6 @@ void putForward(Query &q, const QString &alias, const QString &statement,
     q.setDate(QStringLiteral("DATUM2"), scope.to);
 }
 
-void read(TDM &dm, UserInterface &ui, const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const AppError &) {
-        ui.hideProgress();
-        ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
-        ui.showMessage(dm.Q1.sql());
-        throw;
-    }
-}
-
 namespace {
 
 // A booking whose amount is no number (a NUMERIC or floating-point column may hold
@@ -110,48 +96,57 @@ namespace {
 // learns which booking and which column to correct; the run would otherwise stop
 // halfway through its file at a sum it cannot make. The statement is the
 // selection's own over the same tables: when it fails, the user sees the selection.
-void checkAmounts(TDM &dm, UserInterface &ui, const QString &alias, const TransferScope &scope)
+QString firstUnusableAmount(const QString &alias, const TransferScope &scope)
 {
-    Query &q = dm.Q2;
+    Query q(QStringLiteral("Q2"));
     putForward(q, alias,
                SelectionStatements::bookingsWithUnusableAmounts(scope.activity, scope.repeatNumber),
                scope);
-    QString problem;
-    read(dm, ui, [&] {
-        q.open();
-        if (!q.eof())
-            problem = amountProblem(q);
-        q.close();
-    });
-    if (!problem.isEmpty())
-        throw AppError(problem);
+    q.open();
+    return q.eof() ? QString() : amountProblem(q);
 }
 
 } // namespace
 
-void prepare(TDM &dm, UserInterface &ui, const QString &alias, const TransferScope &scope,
-             const QString &statementCopy)
+Rows::Rows(UserInterface &ui, const QString &alias, const TransferScope &scope,
+           const QString &statementCopy)
+    : m_ui(ui)
 {
     ui.showStatus(QStringLiteral("Poteka zbiranje ustreznih podatkov ..."));
     ui.processPendingMessages();
 
-    Query &q = dm.Q1;
-    putForward(q, alias, SelectionStatements::selection(scope.activity, scope.repeatNumber), scope);
+    putForward(m_rows, alias, SelectionStatements::selection(scope.activity, scope.repeatNumber),
+               scope);
     // Saved before it runs, so that the copy also shows a statement that fails.
-    saveStatement(q.sql(), statementCopy);
-    checkAmounts(dm, ui, alias, scope);
+    saveStatement(m_rows.sql(), statementCopy);
+    QString problem;
+    read([&] { problem = firstUnusableAmount(alias, scope); });
+    if (!problem.isEmpty())
+        throw AppError(problem);
 }
 
-qint64 countRows(TDM &dm, UserInterface &ui)
+void Rows::read(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const AppError &) {
+        m_ui.hideProgress();
+        m_ui.showMessage(QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
+        m_ui.showMessage(m_rows.sql());
+        throw;
+    }
+}
+
+qint64 Rows::count()
 {
     qint64 rows = 0;
-    read(dm, ui, [&] { rows = dm.Q1.recordCount(); });
+    read([&] { rows = m_rows.recordCount(); });
     return rows;
 }
 
-void open(TDM &dm, UserInterface &ui)
+void Rows::open()
 {
-    read(dm, ui, [&] { dm.Q1.open(); });
+    read([&] { m_rows.open(); });
 }
 
 void reportNoData(UserInterface &ui, Activity activity)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "base/Activity.h"
+#include "db/Query.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
 
-class Query;
-class TDM;
 class UserInterface;
 
 // What one transfer run covers; read once at its start, so that the run sees one
@@ -38,22 +37,34 @@ QString savedStatementFile();
 void putForward(Query &q, const QString &alias, const QString &statement,
                 const TransferScope &scope);
 
-// Puts the run's selection over the alias's database into Q1 and leaves a copy of its statement in
-// the file (a trial's goes to its own directory). Throws AppError, naming the copy's file, when the
-// copy cannot be written. A booking of the selection whose amount is no number (NaN, infinity) or
-// beyond 10^18 throws AppError naming the booking (CTRL) and the column, on Q2.
-void prepare(TDM &dm, UserInterface &ui, const QString &alias, const TransferScope &scope,
-             const QString &statementCopy = savedStatementFile());
+// A run's selection over the alias's database, on a query of its own: the rows the
+// file is written from. Closed when it goes, so that the run's read snapshot can end.
+class Rows
+{
+public:
+    // Puts the selection in and leaves a copy of its statement in the file (a trial's
+    // goes to its own directory). Throws AppError, naming the copy's file, when the
+    // copy cannot be written. A booking of the selection whose amount is no number
+    // (NaN, infinity) or beyond 10^18 throws AppError naming the booking (CTRL) and
+    // the column.
+    Rows(UserInterface &ui, const QString &alias, const TransferScope &scope,
+         const QString &statementCopy = savedStatementFile());
 
-// Runs a step that reads the run's bookings. When it fails, the user sees the
-// selection's statement and the error is thrown on.
-void read(TDM &dm, UserInterface &ui, const std::function<void()> &step);
+    // Runs a step that reads the run's bookings. When it fails, the user sees the
+    // selection's statement and the error is thrown on.
+    void read(const std::function<void()> &step);
 
-// The number of rows of the prepared selection, counted by the database.
-qint64 countRows(TDM &dm, UserInterface &ui);
+    // The number of rows of the selection, counted by the database.
+    qint64 count();
 
-// Opens the prepared selection, to be read forward, row by row.
-void open(TDM &dm, UserInterface &ui);
+    // Opens the selection, to be read forward, row by row, from rows().
+    void open();
+    Query &rows() { return m_rows; }
+
+private:
+    UserInterface &m_ui;
+    Query m_rows{QStringLiteral("Q1")};
+};
 
 // Tells the user that the period has nothing to transfer.
 void reportNoData(UserInterface &ui, Activity activity);

@@ -4,7 +4,7 @@
 #include "base/StopToken.h"
 #include "base/UserInterface.h"
 #include "db/Connection.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "db/DbError.h"
 #include "db/LockWait.h"
 #include "transfer/BookingMarking.h"
@@ -178,9 +178,9 @@ private:
     bool m_cancelled = false;
 };
 
-BookingStamping::BookingStamping(TDM &dm, const QString &alias, const TransferScope &scope,
-                                 int number, QList<qint64> keys, const StopToken &stop)
-    : m_dm(dm), m_stop(stop),
+BookingStamping::BookingStamping(const QString &alias, const TransferScope &scope, int number,
+                                 QList<qint64> keys, const StopToken &stop)
+    : m_stop(stop),
       m_job(
           new Job{alias, scope, number, std::move(keys), ProgramSettings::lockWaitSeconds(), {}, 0})
 {
@@ -205,10 +205,11 @@ bool BookingStamping::finish(UserInterface &ui, const TransferJournal::Entry &jo
         ui.processPendingMessages();
         return !m_stop.requested();
     };
+    Query q(QStringLiteral("Q2"));
     const std::optional<Failure> failure =
         m_worker ? m_worker->commit(ui, m_job->alias, m_stop)
                  : stampAndRecord(
-                       m_dm.Q2, *m_job, nullptr, [] { return true; }, keepWaiting);
+                       q, *m_job, nullptr, [] { return true; }, keepWaiting);
     m_worker.reset();
     if (!failure)
         return true;

@@ -8,7 +8,6 @@
 #include <memory>
 
 class StopToken;
-class TDM;
 class UserInterface;
 
 // Stamps a new transfer's bookings with its number, records the transfer in the
@@ -33,7 +32,7 @@ class BookingStamping
 public:
     // Starts stamping the keys (the bookings the file carries) with the number, on
     // the database of the alias.
-    BookingStamping(TDM &dm, const QString &alias, const TransferScope &scope, int number,
+    BookingStamping(const QString &alias, const TransferScope &scope, int number,
                     QList<qint64> keys, const StopToken &stop);
     // Rolls back whatever finish() has not committed; ends a wait for locked
     // bookings and waits for the worker.
@@ -60,7 +59,6 @@ public:
 private:
     class Worker;
 
-    TDM &m_dm;
     const StopToken &m_stop;
     std::unique_ptr<Job> m_job;
     std::unique_ptr<Worker> m_worker; // none: finish() does all the work

@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "base/UserInterface.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "delivery/DeliverySettings.h"
 #include "delivery/FileDelivery.h"
 #include "transfer/RunLock.h"
@@ -142,7 +142,7 @@ QString undeliveredBox(const QStringList &listed, bool anyStarted)
 
 namespace KeptTransfer {
 
-Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int number,
+Outcome deliver(UserInterface &ui, const RunContext &context, int number,
                 const DeliverySettings &settings)
 {
     const QString &alias = context.alias;
@@ -152,9 +152,10 @@ Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int numbe
         ui.showMessage(refusal);
         return Outcome::OtherRun;
     }
-    dm.Q2.setDatabaseName(alias);
-    const std::optional<Entry> entry = TransferJournal::newTransfer(dm.Q2, number);
-    if (const QString reason = nothingToDeliver(dm.Q2, number, entry); !reason.isEmpty()) {
+    Query journal(QStringLiteral("Q2"));
+    journal.setDatabaseName(alias);
+    const std::optional<Entry> entry = TransferJournal::newTransfer(journal, number);
+    if (const QString reason = nothingToDeliver(journal, number, entry); !reason.isEmpty()) {
         ui.showMessage(reason);
         return Outcome::NothingToDeliver;
     }
@@ -163,13 +164,13 @@ Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int numbe
     const QString target = currentTarget(*entry, settings);
     if (const QString holding = targetHoldingKeptBytes(*entry, target, settings);
         !holding.isEmpty()) {
-        TransferJournal::recordSettled(dm.Q2, entry->id, Clock::now(), holding, 0);
+        TransferJournal::recordSettled(journal, entry->id, Clock::now(), holding, 0);
         ui.showMessage(QStringLiteral("Prenos %1 je že na cilju %2; dnevnik prenosov je "
                                       "dopolnjen, ničesar ni bilo poslano.")
                            .arg(QString::number(number), holding));
         return Outcome::Delivered;
     }
-    if (const std::optional<Entry> later = overtaken(dm.Q2, *entry, target)) {
+    if (const std::optional<Entry> later = overtaken(journal, *entry, target)) {
         ui.showMessage(overtakenMessage(*entry, *later));
         return Outcome::Overtaken;
     }
@@ -190,22 +191,21 @@ Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int numbe
     return Outcome::Delivered;
 }
 
-void tellUndelivered(TDM &dm, UserInterface &ui, const QString &alias,
-                     const DeliverySettings &settings)
+void tellUndelivered(UserInterface &ui, const QString &alias, const DeliverySettings &settings)
 {
-    dm.Q2.setDatabaseName(alias);
+    Query journal(QStringLiteral("Q2"));
+    journal.setDatabaseName(alias);
     QStringList listed;
     QStringList lines;
     bool anyStarted = false;
-    for (const Entry &entry : TransferJournal::undelivered(dm.Q2)) {
+    for (const Entry &entry : TransferJournal::undelivered(journal)) {
         if (!deliveryUnrecorded(entry)) {
             listed << listedTransfer(entry, QString());
             lines << TransferJournal::undeliveredNotice(entry.number, entry.kept);
             continue;
         }
         if (targetHolds(entry.target, QFileInfo(entry.kept).size(), entry.sha256, settings)) {
-            dm.Q2.setDatabaseName(alias);
-            TransferJournal::recordSettled(dm.Q2, entry.id, Clock::now(), entry.target, 0);
+            TransferJournal::recordSettled(journal, entry.id, Clock::now(), entry.target, 0);
             continue;
         }
         listed << listedTransfer(entry, entry.target);

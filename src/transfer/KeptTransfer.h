@@ -3,7 +3,6 @@
 struct DeliverySettings;
 struct RunContext;
 class QString;
-class TDM;
 class UserInterface;
 
 // A new transfer recorded but never delivered (its delivery failed, or the program
@@ -31,7 +30,7 @@ enum class Outcome
 // held in its user's name. Every outcome is told to the user. Throws AppError when the kept
 // file is missing or no longer holds the bytes the journal recorded, and on
 // database errors.
-Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int number,
+Outcome deliver(UserInterface &ui, const RunContext &context, int number,
                 const DeliverySettings &settings);
 
 // Tells the user of every new transfer that was never delivered, in one notice.
@@ -39,7 +38,6 @@ Outcome deliver(TDM &dm, UserInterface &ui, const RunContext &context, int numbe
 // its target: where the target holds its kept bytes, the journal is completed
 // and nothing is told; otherwise the notice says that its delivery started. The
 // journal is the alias's database's, the target read with the settings' credentials.
-void tellUndelivered(TDM &dm, UserInterface &ui, const QString &alias,
-                     const DeliverySettings &settings);
+void tellUndelivered(UserInterface &ui, const QString &alias, const DeliverySettings &settings);
 
 } // namespace KeptTransfer

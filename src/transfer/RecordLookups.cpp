@@ -21,10 +21,11 @@ const QString currencyStatement =
 // empty value when it has none. When the statements fail nothing is kept, and each
 // number is asked for on its own as it comes.
 template <typename Value, typename Reader>
-void preloadInto(QHash<qint64, Value> &known, Query &spare, const QString &alias,
+void preloadInto(QHash<qint64, Value> &known, const QString &alias,
                  const QString &statement, const QString &keyColumn, const QSet<qint64> &numbers,
                  Reader read)
 {
+    Query spare(QStringLiteral("Q2"));
     QList<qint64> wanted;
     for (const qint64 number : numbers)
         if (!known.contains(number))
@@ -41,17 +42,15 @@ void preloadInto(QHash<qint64, Value> &known, Query &spare, const QString &alias
             return true;
         });
     } catch (const AppError &) {
-        spare.close();
         return;
     }
-    spare.close();
     for (const qint64 number : wanted)
         known.insert(number, found.value(number));
 }
 
 } // namespace
 
-PersonLookup::PersonLookup(Query &query, const QString &alias) : m_query(query)
+PersonLookup::PersonLookup(const QString &alias)
 {
     m_query.setStatement(alias, personStatement + QStringLiteral(":SFOSB"));
 }
@@ -68,6 +67,7 @@ Person PersonLookup::find(qint64 number)
         person.kind = m_query.asString(QStringLiteral("SFSOS"));
         person.clientNumber = m_query.asString(QStringLiteral("KRTBNK"));
     }
+    m_query.close();
     m_known.insert(number, person);
     return person;
 }
@@ -77,9 +77,9 @@ QString PersonLookup::statementFor(qint64 number)
     return personStatement + QString::number(number);
 }
 
-void PersonLookup::preload(Query &spare, const QSet<qint64> &numbers)
+void PersonLookup::preload(const QSet<qint64> &numbers)
 {
-    preloadInto(m_known, spare, m_query.alias(),
+    preloadInto(m_known, m_query.alias(),
                 QStringLiteral("SELECT SFOSB, SFSOS, KRTBNK FROM OSB WHERE SFOSB IN ("),
                 QStringLiteral("SFOSB"), numbers, [](const Query &row) {
                     return Person{row.asString(QStringLiteral("SFSOS")),
@@ -93,7 +93,7 @@ const Person *PersonLookup::known(qint64 number) const
     return it == m_known.cend() ? nullptr : &*it;
 }
 
-CurrencyLookup::CurrencyLookup(Query &query, const QString &alias) : m_query(query)
+CurrencyLookup::CurrencyLookup(const QString &alias)
 {
     m_query.setStatement(alias, currencyStatement);
 }
@@ -112,6 +112,7 @@ QString CurrencyLookup::numericCode(const QString &currency)
         m_query.open();
         if (!m_query.eof())
             numeric = m_query.asString(QStringLiteral("ST"));
+        m_query.close();
     } catch (const DbError &) {
         return QString(); // the line goes without the code; the next row asks again
     }
@@ -119,9 +120,9 @@ QString CurrencyLookup::numericCode(const QString &currency)
     return numeric;
 }
 
-ClientRegister::ClientRegister(Query &query, const QString &alias, UserInterface &ui,
+ClientRegister::ClientRegister(const QString &alias, UserInterface &ui,
                                ErrorList &errors)
-    : m_query(query), m_ui(ui), m_errors(errors)
+    : m_ui(ui), m_errors(errors)
 {
     m_query.setStatement(alias, registerStatement + QStringLiteral(":CLIENTNO"));
 }
@@ -133,9 +134,9 @@ qint64 ClientRegister::clientNumberOf(const QString &clientNumber)
     return ok ? number : 0;
 }
 
-void ClientRegister::preload(Query &spare, const QSet<qint64> &clientNumbers)
+void ClientRegister::preload(const QSet<qint64> &clientNumbers)
 {
-    preloadInto(m_known, spare, m_query.alias(),
+    preloadInto(m_known, m_query.alias(),
                 QStringLiteral("SELECT CLIENTNO, DEP_INST FROM systwodb_ykoni WHERE CLIENTNO IN ("),
                 QStringLiteral("CLIENTNO"), clientNumbers, [](const Query &row) {
                     return std::optional<QString>(row.asString(QStringLiteral("DEP_INST")));
@@ -163,6 +164,7 @@ std::optional<QString> ClientRegister::find(qint64 clientNumber)
         m_query.open();
         if (!m_query.eof())
             code = m_query.asString(QStringLiteral("DEP_INST"));
+        m_query.close();
     } catch (const DbError &) {
         m_ui.showMessage(statementFor(clientNumber));
         throw;

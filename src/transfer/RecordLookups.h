@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Query.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -7,12 +9,11 @@
 #include <optional>
 
 class ErrorList;
-class Query;
 class UserInterface;
 
-// The look-ups of a transfer run's rows. Each puts its statement into its query
-// once, when it is made, and from then on only binds a value and runs it, so the
-// query belongs to the look-up for the rest of the run. Answers are kept for the
+// The look-ups of a transfer run's rows. Each puts its statement into a query of
+// its own once, when it is made, and from then on only binds a value and runs it;
+// no answer leaves its statement open. Answers are kept for the
 // run: a month's bookings name the same persons and currencies thousands of
 // times. A statement that failed leaves nothing behind and is asked again.
 
@@ -26,8 +27,8 @@ struct Person
 class PersonLookup
 {
 public:
-    // The query is put on the database of the alias.
-    PersonLookup(Query &query, const QString &alias);
+    // The look-up asks the database of the alias.
+    explicit PersonLookup(const QString &alias);
 
     // The person with this number; empty kind and client number when there is
     // none. Throws DbError when the statement fails.
@@ -36,30 +37,30 @@ public:
     // The statement for this number, as the user sees it in a message.
     static QString statementFor(qint64 number);
 
-    // Asks for these persons ahead, a thousand a statement on the spare query,
+    // Asks for these persons ahead, a thousand a statement on a query of their own,
     // instead of one round trip a person: the answers are those find() would give.
     // When that fails nothing more is kept, and each person is asked on its own.
-    void preload(Query &spare, const QSet<qint64> &numbers);
+    void preload(const QSet<qint64> &numbers);
 
     // The person when already known, without asking.
     const Person *known(qint64 number) const;
 
 private:
-    Query &m_query;
+    Query m_query{QStringLiteral("Q4")};
     QHash<qint64, Person> m_known;
 };
 
 class CurrencyLookup
 {
 public:
-    CurrencyLookup(Query &query, const QString &alias);
+    explicit CurrencyLookup(const QString &alias);
 
     // The numeric code of the currency; empty when the currency table has none or
     // cannot be read, and the line then goes without it.
     QString numericCode(const QString &currency);
 
 private:
-    Query &m_query;
+    Query m_query{QStringLiteral("Q3")};
     QHash<QString, QString> m_known;
 };
 
@@ -67,7 +68,7 @@ private:
 class ClientRegister
 {
 public:
-    ClientRegister(Query &query, const QString &alias, UserInterface &ui, ErrorList &errors);
+    ClientRegister(const QString &alias, UserInterface &ui, ErrorList &errors);
 
     // The register code of the client (DEP_INST), asked by the client number read
     // as an integer (0 when it is not one). Without a register row the error list
@@ -81,13 +82,13 @@ public:
     // Asks for these clients ahead, as PersonLookup::preload() does for persons.
     // Nothing goes to the error list here: a client without a register row is told
     // there each time a row asks for it.
-    void preload(Query &spare, const QSet<qint64> &clientNumbers);
+    void preload(const QSet<qint64> &clientNumbers);
 
 private:
     std::optional<QString> find(qint64 clientNumber);
     static QString statementFor(qint64 clientNumber);
 
-    Query &m_query;
+    Query m_query{QStringLiteral("Qregister")};
     UserInterface &m_ui;
     ErrorList &m_errors;
     QHash<qint64, std::optional<QString>> m_known; // no value: the register has no row

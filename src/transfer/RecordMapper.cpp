@@ -1,7 +1,6 @@
 #include "transfer/RecordMapper.h"
 
 #include "base/UserInterface.h"
-#include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "transfer/BookingColumns.h"
@@ -45,11 +44,11 @@ int partnerNumber(const QString &registerCode)
 
 } // namespace
 
-RecordMapper::RecordMapper(TDM &dm, const QString &alias, UserInterface &ui, ErrorList &errors,
+RecordMapper::RecordMapper(const QString &alias, UserInterface &ui, ErrorList &errors,
                            Activity activity, int transferNumber)
     : m_ui(ui), m_errors(errors), m_activity(activity), m_transferNumber(transferNumber),
-      m_vpo(OutputFiles::activitySuffix(activity)), m_persons(dm.Q4, alias),
-      m_currencies(dm.Q3, alias), m_register(dm.Qregister, alias, ui, errors)
+      m_vpo(OutputFiles::activitySuffix(activity)), m_persons(alias), m_currencies(alias),
+      m_register(alias, ui, errors)
 {}
 
 LedgerValues RecordMapper::map(const Query &row)
@@ -87,14 +86,14 @@ LedgerValues RecordMapper::map(const Query &row)
     return v;
 }
 
-void RecordMapper::preload(Query &spare, const QSet<qint64> &persons)
+void RecordMapper::preload(const QSet<qint64> &persons)
 {
-    m_persons.preload(spare, persons);
+    m_persons.preload(persons);
     QSet<qint64> clients;
     for (const qint64 number : persons)
         if (const Person *person = m_persons.known(number))
             clients << ClientRegister::clientNumberOf(person->clientNumber);
-    m_register.preload(spare, clients);
+    m_register.preload(clients);
 }
 
 // A person of the row, for the own portfolio also checked against the register.

@@ -5,23 +5,20 @@
 #include "transfer/RecordLookups.h"
 
 class ErrorList;
-class Query;
-class TDM;
 class UserInterface;
 
 // Turns the rows of a run's booking selection into the values of data lines:
-// looks up the person (Q4), the currency (Q3) and the client register
-// (Qregister), and writes to the error list what the register cannot resolve.
+// looks up the person, the currency and the client register, and writes to the
+// error list what the register cannot resolve.
 //
-// Made once per run, after the run's table checks: from then on Q3, Q4 and
-// Qregister hold the look-ups' statements and serve nothing else until the run
-// ends. The row is read by column name from the open selection (Q1).
+// Made once per run, after the run's table checks. The row is read by column name
+// from the open selection.
 class RecordMapper
 {
 public:
-    // The look-ups go to the database of the alias, on the data module's queries.
-    RecordMapper(TDM &dm, const QString &alias, UserInterface &ui, ErrorList &errors,
-                 Activity activity, int transferNumber);
+    // The look-ups go to the database of the alias.
+    RecordMapper(const QString &alias, UserInterface &ui, ErrorList &errors, Activity activity,
+                 int transferNumber);
 
     // The values of the row's data line; rows without an amount are mapped (and may
     // add to the error list) like any other. When a person or register statement
@@ -29,8 +26,8 @@ public:
     LedgerValues map(const Query &row);
 
     // Asks for the persons that the rows will name, and for their clients in the
-    // register, ahead on the spare query (see PersonLookup::preload()).
-    void preload(Query &spare, const QSet<qint64> &persons);
+    // register, ahead (see PersonLookup::preload()).
+    void preload(const QSet<qint64> &persons);
 
 private:
     Person lookUpPerson(qint64 number, const QString &failureHeading);

@@ -3,7 +3,7 @@
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "db/Connection.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "db/DbError.h"
 #include "db/Tables.h"
 
@@ -42,9 +42,9 @@ void createTable(Query &q2)
 
 namespace TransferRegistry {
 
-int StevilkaPrenosNov(TDM &dm, const QString &alias)
+int StevilkaPrenosNov(const QString &alias)
 {
-    Query &q2 = dm.Q2;
+    Query q2(QStringLiteral("Q2"));
     q2.setStatement(alias, QStringLiteral("SELECT MAX(STPRENOSA) PRENOS FROM PRENOSGKNOV "));
     try {
         q2.open();
@@ -68,10 +68,11 @@ int StevilkaPrenosNov(TDM &dm, const QString &alias)
     }
 }
 
-void ShraniZgodovino(TDM &dm, const QString &alias, int number, const QDate &from, const QDate &to)
+void ShraniZgodovino(const QString &alias, int number, const QDate &from, const QDate &to)
 {
-    dm.Q2.setDatabaseName(alias);
-    ShraniZgodovino(dm.Q2, number, from, to);
+    Query q2(QStringLiteral("Q2"));
+    q2.setDatabaseName(alias);
+    ShraniZgodovino(q2, number, from, to);
 }
 
 void ShraniZgodovino(Query &q2, int number, const QDate &from, const QDate &to)

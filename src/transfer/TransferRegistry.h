@@ -4,11 +4,9 @@
 #include <QtGlobal>
 
 class Query;
-class TDM;
 
 // The registry of transfers, table PRENOSGKNOV (number, period, moment of the
-// run), which the program creates at its first transfer. Both functions run on
-// the data module's Q2 and leave it to their caller.
+// run), which the program creates at its first transfer.
 namespace TransferRegistry {
 
 // The highest number the registry's column and the bookings' stamps hold (INTEGER).
@@ -18,9 +16,9 @@ constexpr qint64 HighestNumber = 2147483647;
 // filled), 1 while the registry table does not exist yet. When the table exists
 // but its highest number cannot be read, throws AppError naming the database's
 // text: the run must not go on with a number that may already be taken. A next
-// number above HighestNumber throws AppError too: it would wrap. Read on the
-// data module's Q2, on the database of the alias.
-int StevilkaPrenosNov(TDM &dm, const QString &alias);
+// number above HighestNumber throws AppError too: it would wrap. Read on a query
+// of its own, on the database of the alias.
+int StevilkaPrenosNov(const QString &alias);
 
 // Records transfer n with its period and the current moment: creates the table
 // when it does not exist yet and appends the row. Row n already there means that
@@ -31,9 +29,9 @@ int StevilkaPrenosNov(TDM &dm, const QString &alias);
 //
 // Where the back end's DATE holds a time (SQLite, Oracle) DATUMPRENOSA keeps the
 // time of day; PostgreSQL's DATE keeps the date.
-void ShraniZgodovino(TDM &dm, const QString &alias, int number, const QDate &from, const QDate &to);
-// The same on another query, on the connection it names: for a session of its own
-// (Connection::ThreadSession).
+void ShraniZgodovino(const QString &alias, int number, const QDate &from, const QDate &to);
+// The same on the caller's query, on the connection it names: for a session of its
+// own (Connection::ThreadSession), in the transaction the query's owner runs.
 void ShraniZgodovino(Query &q2, int number, const QDate &from, const QDate &to);
 
 } // namespace TransferRegistry

@@ -32,11 +32,12 @@ namespace {
 using End = TransferOutcome::End;
 
 // Everything the run reads to decide what it writes and stamps sees one state of
-// the database; the snapshot ends when the file is complete, or on any way out.
+// the database; the snapshot ends when the file is complete, or on any way out,
+// once the run's selection is closed.
 class ReadSnapshot
 {
 public:
-    ReadSnapshot(TDM &dm, const QString &alias) : m_dm(dm), m_alias(alias)
+    explicit ReadSnapshot(const QString &alias) : m_alias(alias)
     {
         Connection::beginReadSnapshot(m_alias);
     }
@@ -56,14 +57,11 @@ public:
         if (m_ended)
             return;
         m_ended = true;
-        for (Query *query : {&m_dm.Q1, &m_dm.Q2, &m_dm.Q3, &m_dm.Q4, &m_dm.Qregister})
-            query->close();
         if (Connection::isOpen(m_alias))
             Connection::endReadSnapshot(m_alias);
     }
 
 private:
-    TDM &m_dm;
     const QString m_alias;
     bool m_ended = false;
 };
@@ -100,32 +98,31 @@ private:
 
 struct TableCheck
 {
-    Query TDM::*query;
+    QString query;
     QString statement;
     QString message;
 };
 
 // Opens each code table the export reads; the first that cannot be opened is named.
-const TableCheck *failingTableCheck(TDM &dm, const QString &alias)
+const TableCheck *failingTableCheck(const QString &alias)
 {
     static const TableCheck checks[] = {
-        {&TDM::Q2,
+        {QStringLiteral("Q2"),
          QStringLiteral("SELECT IDDOG,IDPOG, SFDJV FROM DOG ") + QStringLiteral(" WHERE IDDOG=0 "),
          QStringLiteral("Ne morem odpreti tabele :LB:dog")},
-        {&TDM::Q3,
+        {QStringLiteral("Q3"),
          QStringLiteral("SELECT SFVLT,ST FROM VLT ") + QStringLiteral(" WHERE SFVLT=' ' "),
          QStringLiteral("Ne morem odpreti tabele :LB:vlt")},
-        {&TDM::Q4,
+        {QStringLiteral("Q4"),
          QStringLiteral("SELECT CTRL, OZNAKA, SALDAKONTEN FROM SIFKONT ") +
              QStringLiteral(" WHERE CTRL=0 "),
          QStringLiteral("Ne morem odpreti tabele :LB:sifkont")},
     };
     for (const TableCheck &check : checks) {
-        Query &q = dm.*check.query;
         try {
+            Query q(check.query);
             q.setStatement(alias, check.statement);
             q.open();
-            q.close();
         } catch (const AppError &) {
             return &check;
         }
@@ -198,14 +195,14 @@ private:
             tellUndelivered();
         }
         // Begun under the lock: the run sees every transfer committed before it.
-        m_snapshot.emplace(m_dm, m_alias);
+        m_snapshot.emplace(m_alias);
         if (!selectBookings())
             return;
         takeTransferNumber();
         if (!openErrorList())
             return;
         startStamping();
-        BookingSelection::open(m_dm, m_ui);
+        m_selection->open();
         if (!prepareFiles() || !checkCodeTables() || !writeLines() || !completeFile())
             return;
         if (!m_trial && (!keepFile() || !stampAndRecord()))
@@ -254,7 +251,7 @@ private:
         if (!m_lock || m_journalId != 0)
             return;
         m_stamping.reset();
-        m_snapshot.reset();
+        endSnapshot();
         TransferJournal::Entry entry = journalEntry();
         entry.ended = Clock::now();
         entry.outcome = uncommittedOutcome();
@@ -281,7 +278,7 @@ private:
 
     // Earlier new transfers that never reached the general ledger: whoever runs
     // next hears of them, until they are delivered.
-    void tellUndelivered() { KeptTransfer::tellUndelivered(m_dm, m_ui, m_alias, m_delivery); }
+    void tellUndelivered() { KeptTransfer::tellUndelivered(m_ui, m_alias, m_delivery); }
 
     // A trial writes into a directory the user names, makes none and replaces no
     // file of a run there.
@@ -297,12 +294,12 @@ private:
     // it cannot carry.
     bool selectBookings()
     {
-        BookingSelection::prepare(m_dm, m_ui, m_alias, m_scope, m_files.statementCopy);
+        m_selection.emplace(m_ui, m_alias, m_scope, m_files.statementCopy);
         if (m_newTransfer)
-            BookingSelection::read(m_dm, m_ui, [this] {
-                m_selected = BookingMarking::selectedBookings(m_dm, m_alias, m_scope);
+            m_selection->read([this] {
+                m_selected = BookingMarking::selectedBookings(m_alias, m_scope);
             });
-        m_outcome.rows = m_newTransfer ? m_selected.rows : BookingSelection::countRows(m_dm, m_ui);
+        m_outcome.rows = m_newTransfer ? m_selected.rows : m_selection->count();
         if (m_outcome.rows > 0)
             return true;
         BookingSelection::reportNoData(m_ui, m_scope.activity);
@@ -314,7 +311,7 @@ private:
     // only reads it: the number a run would take now.
     void takeTransferNumber()
     {
-        m_outcome.transferNumber = TransferRegistry::StevilkaPrenosNov(m_dm, m_alias);
+        m_outcome.transferNumber = TransferRegistry::StevilkaPrenosNov(m_alias);
     }
 
     // The error list first: without it the run could not tell what it left out.
@@ -338,7 +335,7 @@ private:
     void startStamping()
     {
         if (m_newTransfer && !m_trial)
-            m_stamping.emplace(m_dm, m_alias, m_scope, m_outcome.transferNumber,
+            m_stamping.emplace(m_alias, m_scope, m_outcome.transferNumber,
                                std::move(m_selected.keys), m_stop);
     }
 
@@ -369,7 +366,7 @@ private:
 
     bool checkCodeTables()
     {
-        if (const TableCheck *failed = failingTableCheck(m_dm, m_alias))
+        if (const TableCheck *failed = failingTableCheck(m_alias))
             return stop(End::CheckTable, failed->message);
         return true;
     }
@@ -382,14 +379,13 @@ private:
         LedgerFile ledger(m_temporary, *m_errors);
         ledger.writeHeader();
 
-        RecordMapper mapper(m_dm, m_alias, m_ui, *m_errors, m_scope.activity,
-                            m_outcome.transferNumber);
-        mapper.preload(m_dm.Q2, m_selected.persons);
+        RecordMapper mapper(m_alias, m_ui, *m_errors, m_scope.activity, m_outcome.transferNumber);
+        mapper.preload(m_selected.persons);
         m_ui.showStatus(QStringLiteral("Poteka prepis v tekst datoteko..."));
         m_ui.processPendingMessages();
         qint64 k = 1;
         int shownPercent = -1;
-        for (Query &q1 = m_dm.Q1; !q1.eof(); q1.next()) {
+        for (Query &q1 = m_selection->rows(); !q1.eof(); q1.next()) {
             // The bar and its label change a hundred times a run, not once a row.
             if (const int percent = int(k * 100 / m_outcome.rows); percent != shownPercent) {
                 shownPercent = percent;
@@ -425,7 +421,7 @@ private:
                                                   m_errorFile.fileName() + QStringLiteral(": ") +
                                                   m_errorFile.errorString());
         m_errorFile.close();
-        m_snapshot->end();
+        endSnapshot();
 
         QFile::remove(m_fileName);
         if (!QFile::rename(OutputFiles::temporaryName(m_fileName), m_fileName))
@@ -454,8 +450,9 @@ private:
     bool stampAndRecord()
     {
         if (!m_newTransfer) {
-            m_dm.Q2.setDatabaseName(m_alias);
-            m_journalId = TransferJournal::record(m_dm.Q2, journalEntry());
+            Query journal(QStringLiteral("Q2"));
+            journal.setDatabaseName(m_alias);
+            m_journalId = TransferJournal::record(journal, journalEntry());
             return true;
         }
         if (!m_lock->held()) {
@@ -554,11 +551,22 @@ private:
     int m_journalId = 0;
     QString m_reason; // why the run ended early, as the user was told
 
-    // Destroyed in the reverse order: the stamps are rolled back before the
-    // snapshot ends, the grid comes back and the run lock is let go last.
+    // The selection's rows are read to the end of the snapshot, which ends once
+    // they are closed.
+    void endSnapshot()
+    {
+        m_selection.reset();
+        if (m_snapshot)
+            m_snapshot->end();
+    }
+
+    // Destroyed in the reverse order: the stamps are rolled back and the selection
+    // closed before the snapshot ends, the grid comes back and the run lock is let
+    // go last.
     std::unique_ptr<RunLock> m_lock;
     std::optional<DetachedGrid> m_detachedGrid;
     std::optional<ReadSnapshot> m_snapshot;
+    std::optional<BookingSelection::Rows> m_selection;
     BookingMarking::SelectedBookings m_selected;
     QFile m_errorFile;
     std::optional<ErrorList> m_errors;

@@ -229,10 +229,10 @@ void tst_HistoryPanel::historyIsListedNewestFirst()
     std::unique_ptr<Program> program = start(db);
     QVERIFY(program);
     TDM &dm = *program->DM;
-    TransferRegistry::ShraniZgodovino(dm, db.alias(), 1, QDate(2019, 3, 1), QDate(2019, 3, 31));
+    TransferRegistry::ShraniZgodovino(db.alias(), 1, QDate(2019, 3, 1), QDate(2019, 3, 31));
     if (recorded) {
-        TransferRegistry::ShraniZgodovino(dm, db.alias(), 3, QDate(2019, 1, 1), QDate(2019, 1, 31));
-        TransferRegistry::ShraniZgodovino(dm, db.alias(), 2, QDate(2019, 2, 1), QDate(2019, 2, 28));
+        TransferRegistry::ShraniZgodovino(db.alias(), 3, QDate(2019, 1, 1), QDate(2019, 1, 31));
+        TransferRegistry::ShraniZgodovino(db.alias(), 2, QDate(2019, 2, 1), QDate(2019, 2, 28));
     } else {
         db.exec(QStringLiteral("DELETE FROM PRENOSGKNOV"));
     }
@@ -263,7 +263,7 @@ void tst_HistoryPanel::historyThatCannotBeReadIsSilent()
     QCOMPARE(titles(grid(*program)), QString());
     QCOMPARE(rowCount->text(), QString());
 
-    TransferRegistry::ShraniZgodovino(*program->DM, db.alias(), 1, from, to);
+    TransferRegistry::ShraniZgodovino(db.alias(), 1, from, to);
     click(*program, "btnZgodovina");
     QCOMPARE(firstColumn(grid(*program)), QStringLiteral("1"));
     db.exec(QStringLiteral("DROP TABLE PRENOSGKNOV"));

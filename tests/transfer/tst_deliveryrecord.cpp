@@ -273,7 +273,7 @@ void tst_DeliveryRecord::deliveredButNotRecordedIsSettledLater()
     db.reconnect();
     QCOMPARE(deliveryOfFirst(db), u"not delivered "_s + outcome.deliveryTarget);
     RecordingUi next;
-    KeptTransfer::tellUndelivered(dm, next, request.alias, deliverySettingsForRun());
+    KeptTransfer::tellUndelivered(next, request.alias, deliverySettingsForRun());
     QCOMPARE(next.messages, QStringList());
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
 }
@@ -306,7 +306,7 @@ void tst_DeliveryRecord::targetLongerThanTheJournalHoldsIsNotSent()
     QVERIFY(ui.messages.contains(why));
     // It waits, as any undelivered transfer does, for --deliver.
     RecordingUi next;
-    KeptTransfer::tellUndelivered(dm, next, request.alias, deliverySettingsForRun());
+    KeptTransfer::tellUndelivered(next, request.alias, deliverySettingsForRun());
     QCOMPARE(next.messages, QStringList{TransferJournal::undeliveredNotice(1, outcome.keptFile)});
 }
 
@@ -334,14 +334,14 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     // The notice after login and before a run finds the file there.
     db.exec(endLost);
     RecordingUi notices;
-    KeptTransfer::tellUndelivered(dm, notices, request.alias, deliverySettingsForRun());
+    KeptTransfer::tellUndelivered(notices, request.alias, deliverySettingsForRun());
     QCOMPARE(notices.messages, QStringList());
     QCOMPARE(deliveryOfFirst(db), u"delivered "_s + outcome.deliveryTarget);
 
     // --deliver finds it there too, and sends nothing.
     db.exec(endLost);
     RecordingUi deliver;
-    QCOMPARE(KeptTransfer::deliver(dm, deliver, {request.alias, QString(), request.dataPath}, 1,
+    QCOMPARE(KeptTransfer::deliver(deliver, {request.alias, QString(), request.dataPath}, 1,
                                    deliverySettingsForRun()),
              KeptTransfer::Outcome::Delivered);
     QCOMPARE(deliver.messages,
@@ -355,7 +355,7 @@ void tst_DeliveryRecord::unrecordedDeliveryIsSettledAtItsTarget()
     db.exec(endLost);
     writeFile(target, "druga datoteka\r\n");
     BoxRecordingUi changed;
-    KeptTransfer::tellUndelivered(dm, changed, request.alias, deliverySettingsForRun());
+    KeptTransfer::tellUndelivered(changed, request.alias, deliverySettingsForRun());
     QCOMPARE(changed.messages, QStringList{TransferJournal::unrecordedNotice(
                                    1, outcome.deliveryTarget, outcome.keptFile)});
     // The window lists it in its one box, and asks for the same check.

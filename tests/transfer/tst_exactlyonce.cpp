@@ -75,8 +75,7 @@ TransferJournal::Entry journalEntry(int number)
 // finish() says.
 bool stamp(int number, RecordingUi &ui)
 {
-    TDM dm;
-    BookingStamping stamping(dm, request.alias, january, number, januaryKeys, request.stop);
+    BookingStamping stamping(request.alias, january, number, januaryKeys, request.stop);
     return stamping.finish(ui, journalEntry(number));
 }
 
@@ -197,15 +196,16 @@ void tst_ExactlyOnce::changedKeptFileIsNotDelivered()
 
     QString said;
     try {
-        KeptTransfer::deliver(dm, ui, {request.alias, QString(), request.dataPath}, 1,
+        KeptTransfer::deliver(ui, {request.alias, QString(), request.dataPath}, 1,
                               deliverySettingsForRun());
     } catch (const AppError &error) {
         said = error.text();
     }
     QVERIFY2(said.contains(refusal), qPrintable(said));
     QCOMPARE(withoutUndeliveredNotices(ui.messages), QStringList());
-    dm.Q2.setDatabaseName(db.alias());
-    const std::optional<TransferJournal::Entry> entry = TransferJournal::newTransfer(dm.Q2, 1);
+    Query journal(QStringLiteral("Q2"));
+    journal.setDatabaseName(db.alias());
+    const std::optional<TransferJournal::Entry> entry = TransferJournal::newTransfer(journal, 1);
     QVERIFY(entry);
     QVERIFY(!entry->delivered.isValid());
 }

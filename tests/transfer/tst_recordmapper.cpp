@@ -3,8 +3,7 @@
 #include "TestDatabase.h"
 
 #include "base/CodePage.h"
-#include "base/SessionValues.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "db/DbError.h"
 #include "transfer/ErrorList.h"
 #include "transfer/RecordMapper.h"
@@ -103,12 +102,11 @@ void addBooking(const TestDatabase &db, int key, const QVariantMap &changes)
     db.insert(QStringLiteral("KNJIZBE"), booking);
 }
 
-// Stands Q1 on the booking, as the run stands on a row of its selection.
-const Query &openRow(TDM &dm, int key)
+// Stands the query on the booking, as the run stands on a row of its selection.
+const Query &openRow(Query &q1, int key)
 {
-    Query &q1 = dm.Q1;
     q1.close();
-    q1.setDatabaseName(sessionValues().DatabaseAlias);
+    q1.setDatabaseName(QStringLiteral("LB"));
     q1.clearSql();
     q1.addSql(selectionRow);
     q1.setValue(QStringLiteral("CTRL"), key);
@@ -149,22 +147,15 @@ QString registerStatement(int client)
     return QStringLiteral(" select dep_inst from systwodb_ykoni  WHERE CLIENTNO  = %1").arg(client);
 }
 
-// SQLite changes no table while a statement of the connection is still reading.
-void finishReading(TDM &dm)
-{
-    for (Query *query : {&dm.Q1, &dm.Q3, &dm.Q4, &dm.Qregister})
-        query->close();
-}
-
-// One run's mapping: the data module, the user, the error list and the mapper.
+// One run's mapping: the selection's row, the user, the error list and the mapper.
 struct Run
 {
     explicit Run(Activity activity, int transferNumber = 8)
-        : errors(errorFile), mapper(dm, QStringLiteral("LB"), ui, errors, activity, transferNumber)
+        : errors(errorFile), mapper(QStringLiteral("LB"), ui, errors, activity, transferNumber)
     {
         errorFile.open(QIODevice::WriteOnly);
     }
-    TDM dm;
+    Query row{QStringLiteral("Q1")};
     RecordingUi ui;
     QBuffer errorFile;
     ErrorList errors;
@@ -205,7 +196,6 @@ private:
 void tst_RecordMapper::initTestCase()
 {
     m_state.emplace();
-    sessionValues().DatabaseAlias = QStringLiteral("LB");
 }
 
 void tst_RecordMapper::cleanupTestCase()
@@ -351,7 +341,7 @@ void tst_RecordMapper::mappingRules()
     addBooking(db, key, booking);
 
     Run run(activity);
-    const LedgerValues values = run.mapper.map(openRow(run.dm, key));
+    const LedgerValues values = run.mapper.map(openRow(run.row, key));
 
     QCOMPARE(linesOf(run.errorFile), errorLines);
     QCOMPARE(values.vpo, vpo);
@@ -382,7 +372,7 @@ void tst_RecordMapper::wholeLineFromASelectionRow()
                 {QStringLiteral("TEKST"), QStringLiteral("Plačilo A|B;C")}});
 
     Run run(Activity::OwnPortfolio, 42);
-    const LedgerValues values = run.mapper.map(openRow(run.dm, key));
+    const LedgerValues values = run.mapper.map(openRow(run.row, key));
 
     QCOMPARE(LedgerRecord::dataLine(values, QStringLiteral(",")),
              QStringLiteral("|LJ|;|100|;|10|0|;|15012019|;|30121899|;|17012019|;|1234,5|;||;"
@@ -408,7 +398,7 @@ void tst_RecordMapper::keptAnswersGiveTheSameLines()
     Run run(Activity::OwnPortfolio);
     QStringList sifVal;
     for (int key : {first, second, first})
-        sifVal << run.mapper.map(openRow(run.dm, key)).sifVal;
+        sifVal << run.mapper.map(openRow(run.row, key)).sifVal;
 
     QCOMPARE(sifVal,
              (QStringList{QStringLiteral("978"), QStringLiteral("840"), QStringLiteral("978")}));
@@ -474,10 +464,10 @@ void tst_RecordMapper::failingLookUps()
 
     Run run(activity);
     if (!before.isEmpty())
-        run.mapper.map(openRow(run.dm, 1));
-    finishReading(run.dm);
+        run.mapper.map(openRow(run.row, 1));
+    run.row.close(); // SQLite changes no table while a statement of the connection reads
     db.exec(QStringLiteral("DROP TABLE ") + droppedTable);
-    const Query &row = openRow(run.dm, 2);
+    const Query &row = openRow(run.row, 2);
     QVERIFY_THROWS_EXCEPTION(DbError, run.mapper.map(row));
 
     QCOMPARE(run.ui.messages, messages);
@@ -500,10 +490,10 @@ void tst_RecordMapper::failedCurrencyLookUpIsAskedAgain()
     db.exec(QStringLiteral("ALTER TABLE VLT RENAME TO VLT_OLD"));
 
     Run run(Activity::OwnPortfolio);
-    QCOMPARE(run.mapper.map(openRow(run.dm, 1)).sifVal, QString());
-    finishReading(run.dm);
+    QCOMPARE(run.mapper.map(openRow(run.row, 1)).sifVal, QString());
+    run.row.close(); // SQLite changes no table while a statement of the connection reads
     db.exec(QStringLiteral("ALTER TABLE VLT_OLD RENAME TO VLT"));
-    QCOMPARE(run.mapper.map(openRow(run.dm, 1)).sifVal, QStringLiteral("978"));
+    QCOMPARE(run.mapper.map(openRow(run.row, 1)).sifVal, QStringLiteral("978"));
     QCOMPARE(run.ui.messages, QStringList());
     QCOMPARE(linesOf(run.errorFile), QStringList());
 }

@@ -3,9 +3,10 @@
 #include "TestDatabase.h"
 
 #include "base/AppError.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "db/DbError.h"
 #include "transfer/BookingSelection.h"
+#include "transfer/SelectionStatements.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,11 +95,11 @@ void addFixture(const TestDatabase &db)
     db.insert(QStringLiteral("KNJIZBE"), lastDay);
 }
 
-QStringList selectedTexts(TDM &dm)
+QStringList selectedTexts(Query &rows)
 {
     QStringList texts;
-    for (; !dm.Q1.eof(); dm.Q1.next())
-        texts << dm.Q1.asString(QStringLiteral("TEXT"));
+    for (; !rows.eof(); rows.next())
+        texts << rows.asString(QStringLiteral("TEXT"));
     texts.sort();
     return texts;
 }
@@ -153,13 +154,12 @@ void tst_Selection::selectsByActivityAndMode()
     QFETCH(QStringList, texts);
     TestDatabase db(backend);
     addFixture(db);
-    TDM dm;
     RecordingUi ui;
 
-    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity(activity), repeat});
-    QCOMPARE(BookingSelection::countRows(dm, ui), texts.size());
-    BookingSelection::open(dm, ui);
-    QCOMPARE(selectedTexts(dm), texts);
+    BookingSelection::Rows selection(ui, QStringLiteral("LB"), {from, to, Activity(activity), repeat});
+    QCOMPARE(selection.count(), texts.size());
+    selection.open();
+    QCOMPARE(selectedTexts(selection.rows()), texts);
     QCOMPARE(ui.messages, QStringList());
 
     // The copy of the statement is left behind, one line in the code page.
@@ -168,7 +168,7 @@ void tst_Selection::selectsByActivityAndMode()
     const QByteArray content = saved.readAll();
     QVERIFY(content.endsWith("\r\n"));
     QCOMPARE(content.count('\n'), 1);
-    QCOMPARE(QString::fromLatin1(content.chopped(2)), dm.Q1.sql());
+    QCOMPARE(QString::fromLatin1(content.chopped(2)), selection.rows().sql());
 }
 
 void tst_Selection::groupsAfterRoundingEachBooking_data()
@@ -192,21 +192,21 @@ void tst_Selection::groupsAfterRoundingEachBooking()
             b[QStringLiteral("PARTNER")] = 8; // another partner: a row of its own
         db.insert(QStringLiteral("KNJIZBE"), b);
     }
-    TDM dm;
     RecordingUi ui;
 
-    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity::Trading, 0});
-    QCOMPARE(BookingSelection::countRows(dm, ui), 2);
-    BookingSelection::open(dm, ui);
-    QCOMPARE(dm.Q1.asInteger(QStringLiteral("SFOSB")), 7);
-    QCOMPARE(dm.Q1.asFloat(QStringLiteral("BZNESEK")), 0.0); // 0.004 + 0.004 is 0.00, not 0.01
-    QCOMPARE(dm.Q1.asString(QStringLiteral("TEXT")), QStringLiteral("t2"));
-    QCOMPARE(dm.Q1.asString(QStringLiteral("SFTPF")), QStringLiteral(" "));
+    BookingSelection::Rows trading(ui, QStringLiteral("LB"), {from, to, Activity::Trading, 0});
+    QCOMPARE(trading.count(), 2);
+    trading.open();
+    const Query &row = trading.rows();
+    QCOMPARE(row.asInteger(QStringLiteral("SFOSB")), 7);
+    QCOMPARE(row.asFloat(QStringLiteral("BZNESEK")), 0.0); // 0.004 + 0.004 is 0.00, not 0.01
+    QCOMPARE(row.asString(QStringLiteral("TEXT")), QStringLiteral("t2"));
+    QCOMPARE(row.asString(QStringLiteral("SFTPF")), QStringLiteral(" "));
 
     // Own portfolio keeps every booking a row of its own.
     db.exec(QStringLiteral("UPDATE KNJIZBE SET DEJAVNOST='L'"));
-    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity::OwnPortfolio, 0});
-    QCOMPARE(BookingSelection::countRows(dm, ui), 3);
+    BookingSelection::Rows own(ui, QStringLiteral("LB"), {from, to, Activity::OwnPortfolio, 0});
+    QCOMPARE(own.count(), 3);
 }
 
 void tst_Selection::emptySelectionShowsTheActivityMessage_data()
@@ -236,12 +236,11 @@ void tst_Selection::emptySelectionShowsTheActivityMessage()
     QFETCH(int, activity);
     QFETCH(QString, message);
     TestDatabase db(backend);
-    TDM dm;
     RecordingUi ui;
     ui.showProgress(0);
 
-    BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity(activity), 0});
-    QCOMPARE(BookingSelection::countRows(dm, ui), 0);
+    BookingSelection::Rows selection(ui, QStringLiteral("LB"), {from, to, Activity(activity), 0});
+    QCOMPARE(selection.count(), 0);
     BookingSelection::reportNoData(ui, Activity(activity));
     QCOMPARE(ui.messages, QStringList{message});
     QVERIFY(!ui.progressVisible);
@@ -259,16 +258,15 @@ void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
     QFETCH(QString, backend);
     TestDatabase db(backend);
     db.exec(QStringLiteral("DROP TABLE SFVP"));
-    TDM dm;
     RecordingUi ui;
     ui.showProgress(0);
 
     // Its first statement checks the amounts over the selection's own tables.
-    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::prepare(dm, ui, QStringLiteral("LB"),
-                                                                {from, to, Activity::Custody, 0}));
+    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::Rows(ui, QStringLiteral("LB"),
+                                                             {from, to, Activity::Custody, 0}));
     QCOMPARE(ui.messages.size(), 2);
     QCOMPARE(ui.messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
-    QCOMPARE(ui.messages.at(1), dm.Q1.sql());
+    QCOMPARE(ui.messages.at(1), SelectionStatements::selection(Activity::Custody, 0));
     QVERIFY(ui.messages.at(1).contains(QStringLiteral("SFVP V")));
     QVERIFY(!ui.progressVisible);
     QVERIFY(QFile::exists(BookingSelection::savedStatementFile()));
@@ -294,12 +292,10 @@ void tst_Selection::statementCopyThatCannotBeWrittenIsNamed()
     QVERIFY(QDir().mkdir(QStringLiteral("link")));
     QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"),
                         QStringLiteral("link/shranjenprenosgknov.txt")));
-    TDM dm;
     RecordingUi ui;
 
     try {
-        BookingSelection::prepare(dm, ui, QStringLiteral("LB"), {from, to, Activity::Custody, 0},
-                                  copy);
+        BookingSelection::Rows(ui, QStringLiteral("LB"), {from, to, Activity::Custody, 0}, copy);
         QFAIL("the statement copy was written");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), QStringLiteral("Ne morem shraniti stavka izbire v datoteko %1: %2")

@@ -5,7 +5,7 @@
 #include "base/Clock.h"
 #include "base/SessionValues.h"
 #include "db/Connection.h"
-#include "db/DataModule.h"
+#include "db/Query.h"
 #include "db/DbError.h"
 #include "transfer/TransferRegistry.h"
 
@@ -136,8 +136,7 @@ void tst_TransferRegistry::nextNumber()
     for (int number : numbers)
         addTransfer(db, number);
 
-    TDM dm;
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), expected);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(QStringLiteral("LB")), expected);
 }
 
 void tst_TransferRegistry::unreadableRegistryRefusesTheRun_data()
@@ -165,9 +164,8 @@ void tst_TransferRegistry::unreadableRegistryRefusesTheRun()
     db.exec(table);
     db.exec(row);
 
-    TDM dm;
     try {
-        TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB"));
+        TransferRegistry::StevilkaPrenosNov(QStringLiteral("LB"));
         QFAIL("a registry that cannot be read must not give a number");
     } catch (const AppError &error) {
         QVERIFY2(error.text().startsWith(QStringLiteral(
@@ -183,10 +181,9 @@ void tst_TransferRegistry::firstRecordingCreatesTheTable()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    TDM dm;
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), 1);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(QStringLiteral("LB")), 1);
 
-    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), 1, QDate(2019, 1, 1),
+    TransferRegistry::ShraniZgodovino(QStringLiteral("LB"), 1, QDate(2019, 1, 1),
                                       QDate(2019, 1, 31));
 
     const QMap<int, RegistryRow> rows = registryRows();
@@ -194,7 +191,7 @@ void tst_TransferRegistry::firstRecordingCreatesTheTable()
     QCOMPARE(rows[1].from, QDate(2019, 1, 1));
     QCOMPARE(rows[1].to, QDate(2019, 1, 31));
     QCOMPARE(rows[1].recorded, kept(db, firstMoment));
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), 2);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(QStringLiteral("LB")), 2);
 }
 
 void tst_TransferRegistry::recordingAfterAGap()
@@ -204,15 +201,14 @@ void tst_TransferRegistry::recordingAfterAGap()
     db.exec(createRegistry);
     for (int number : {1, 2, 5})
         addTransfer(db, number);
-    TDM dm;
-    const int number = TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB"));
+    const int number = TransferRegistry::StevilkaPrenosNov(QStringLiteral("LB"));
 
-    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), number, QDate(2019, 3, 1),
+    TransferRegistry::ShraniZgodovino(QStringLiteral("LB"), number, QDate(2019, 3, 1),
                                       QDate(2019, 3, 31));
 
     QCOMPARE(registryRows().keys(), (QList<int>{1, 2, 5, 6}));
     QCOMPARE(registryRows()[6].from, QDate(2019, 3, 1));
-    QCOMPARE(TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB")), 7);
+    QCOMPARE(TransferRegistry::StevilkaPrenosNov(QStringLiteral("LB")), 7);
 }
 
 // Another run recorded the number first: the second recording must fail (its
@@ -221,13 +217,12 @@ void tst_TransferRegistry::existingNumberIsRefusedAndLeftAsItWas()
 {
     QFETCH(QString, backend);
     TestDatabase db(backend);
-    TDM dm;
-    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), 1, QDate(2019, 1, 1),
+    TransferRegistry::ShraniZgodovino(QStringLiteral("LB"), 1, QDate(2019, 1, 1),
                                       QDate(2019, 1, 31));
     const QMap<int, RegistryRow> before = registryRows();
 
     Clock::setFixed(laterMoment);
-    QVERIFY_THROWS_EXCEPTION(AppError, TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"),
+    QVERIFY_THROWS_EXCEPTION(AppError, TransferRegistry::ShraniZgodovino(QStringLiteral("LB"),
                                                                          1, QDate(2020, 5, 1),
                                                                          QDate(2020, 5, 31)));
 
@@ -275,11 +270,10 @@ void tst_TransferRegistry::recordingWithinATransaction()
         db.exec(createRegistry);
         addTransfer(db, 1);
     }
-    TDM dm;
-    const int number = TransferRegistry::StevilkaPrenosNov(dm, QStringLiteral("LB"));
+    const int number = TransferRegistry::StevilkaPrenosNov(QStringLiteral("LB"));
     QSqlDatabase connection = Connection::database(db.alias());
     QVERIFY(connection.transaction());
-    TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), number, QDate(2019, 1, 1),
+    TransferRegistry::ShraniZgodovino(QStringLiteral("LB"), number, QDate(2019, 1, 1),
                                       QDate(2019, 1, 31));
     QVERIFY2(connection.commit(), qPrintable(connection.lastError().text()));
 
@@ -293,8 +287,7 @@ void tst_TransferRegistry::failedRecordingIsReported()
     // A registry that some other program changed: a column the program does not fill.
     db.exec(QStringLiteral("CREATE TABLE PRENOSGKNOV (STPRENOSA INTEGER PRIMARY KEY, DATUM1 DATE, "
                            "DATUM2 DATE, DATUMPRENOSA DATE, OPOMBA VARCHAR(10) NOT NULL)"));
-    TDM dm;
-    QVERIFY_THROWS_EXCEPTION(DbError, TransferRegistry::ShraniZgodovino(dm, QStringLiteral("LB"), 1,
+    QVERIFY_THROWS_EXCEPTION(DbError, TransferRegistry::ShraniZgodovino(QStringLiteral("LB"), 1,
                                                                         QDate(2019, 1, 1),
                                                                         QDate(2019, 1, 31)));
 }
