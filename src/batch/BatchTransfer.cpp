@@ -47,9 +47,6 @@ int run(TDM &dm, UserInterface &ui, StopToken &stop, const TransferScope &scope,
                                scope, trialDirectory, stop);
     if (!request.trial())
         session.OutputDirectory = TransferStart::outputDirectoryAfterRun();
-    ui.showStatus(TransferStart::runningStatus());
-    ui.showProgress(0);
-    ui.processPendingMessages();
 
     TransferOutcome outcome;
     {

@@ -302,10 +302,7 @@ void TForm1::transfer(const QString &trialDirectory)
         session.OutputDirectory = TransferStart::outputDirectoryAfterRun();
     }
 
-    m_ui->showStatus(TransferStart::runningStatus());
-    m_ui->showProgress(0);
     showCaption();
-    m_ui->processPendingMessages();
 
     TransferRun run(*m_program.DM, *m_ui);
     bool listed = false;

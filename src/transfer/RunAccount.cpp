@@ -115,16 +115,6 @@ QString deliveryLine(const TransferOutcome &o)
            QStringLiteral("), datoteka ostaja v ") + o.file + QLatin1Char('.');
 }
 
-QString nextStep(const TransferOutcome &o)
-{
-    if (unstamped(o))
-        return QStringLiteral("Naprej: te datoteke ne uvozite v glavno knjigo; odpravite vzrok "
-                              "in prenos ponovite.");
-    if (!o.trial && o.fileComplete && !o.delivered)
-        return RunAccount::undeliveredNextStep(o);
-    return QString();
-}
-
 QStringList errorListLines(const TransferOutcome &o)
 {
     if (o.errorList.isEmpty())
@@ -167,6 +157,16 @@ TransferOutcome printable(TransferOutcome outcome)
 
 } // namespace
 
+QString TransferOutcome::nextStep() const
+{
+    if (unstamped(*this))
+        return QStringLiteral("Naprej: te datoteke ne uvozite v glavno knjigo; odpravite vzrok "
+                              "in prenos ponovite.");
+    if (!trial && fileComplete && !delivered)
+        return RunAccount::undeliveredNextStep(*this);
+    return QString();
+}
+
 namespace RunAccount {
 
 QString title(const TransferOutcome &outcome)
@@ -185,7 +185,7 @@ QStringList lines(const TransferOutcome &given)
         stampsLine(outcome),
         deliveryLine(outcome),
     };
-    if (const QString next = nextStep(outcome); !next.isEmpty())
+    if (const QString next = outcome.nextStep(); !next.isEmpty())
         lines << next;
     return lines + summaryLines(outcome);
 }

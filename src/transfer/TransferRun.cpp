@@ -21,6 +21,7 @@
 #include "transfer/TransferDelivery.h"
 #include "transfer/TransferJournal.h"
 #include "transfer/TransferRegistry.h"
+#include "transfer/TransferStart.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -584,6 +585,9 @@ TransferOutcome TransferRun::run(const TransferRequest &request)
             ? OutputFiles::trialFiles(request.fileName, dataPath, request.trialDirectory)
             : OutputFiles::runFiles(request.fileName, dataPath);
     TransferOutcome outcome = startingOutcome(request.scope, files, request.trial());
+    m_ui.showStatus(TransferStart::runningStatus());
+    m_ui.showProgress(0);
+    m_ui.processPendingMessages();
     QString error;
     {
         std::optional<Export> exportRun;

@@ -53,6 +53,10 @@ struct TransferOutcome
 
     bool newTransfer() const { return repeatNumber == 0; }
 
+    // What the user does next with the file, as the run's account says it ("Naprej:
+    // ..."); empty when nothing is left to do.
+    QString nextStep() const;
+
     // What the export reports to its callers: false when another run was on, there
     // was no data or a code table could not be opened.
     bool result() const

@@ -53,6 +53,12 @@ public:
         accounts << (QStringList{title} + lines);
     }
 
+    // The run has read its bookings and writes its file's lines.
+    bool writingLines() const
+    {
+        return statuses.contains(QStringLiteral("Poteka prepis v tekst datoteko..."));
+    }
+
     QStringList messages;
     QList<QStringList> accounts; // each: the title, then the lines
     QStringList statuses;

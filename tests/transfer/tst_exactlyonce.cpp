@@ -225,7 +225,7 @@ void tst_ExactlyOnce::runThatLostItsLockStampsNothing()
     RecordingUi ui;
     bool ended = false;
     ui.onPump = [&](int) {
-        if (ended)
+        if (ended || !ui.writingLines())
             return;
         QSqlQuery end(administrator);
         QVERIFY(end.exec(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "

@@ -423,7 +423,7 @@ void tst_TransferRun::bookingWrittenDuringTheRunStaysUnstamped()
     RecordingUi ui;
     bool written = false;
     ui.onPump = [&](int) {
-        if (written || ui.progress.isEmpty())
+        if (written || !ui.writingLines())
             return;
         QCOMPARE(other.exec(QStringLiteral("INSERT INTO KNJIZBE (CTRL, DATUMV, DEJAVNOST, KONTO, "
                                            "BZNESEK) VALUES (100, '2019-01-05', 'L', 1, 3)")),
@@ -1027,7 +1027,7 @@ void tst_TransferRun::trialLocksNothingARunWrites()
     RecordingUi ui;
     bool stamped = false;
     ui.onPump = [&](int) {
-        if (stamped || ui.progress.isEmpty())
+        if (stamped || !ui.writingLines())
             return;
         QCOMPARE(other.exec(QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=7 WHERE CTRL<4")),
                  QString());
@@ -1171,12 +1171,15 @@ void tst_TransferRun::accountSaysWhatTheRunDid()
     for (const QString &line : lines)
         QVERIFY2(account.contains(QString(line).replace(u"%1"_s, path)),
                  qPrintable(account.join(u'\n')));
+    // The outcome's next step is the account's.
+    QVERIFY(outcome.nextStep().isEmpty() || account.contains(outcome.nextStep()));
+    QCOMPARE(outcome.nextStep().isEmpty(), outcome.delivered || !outcome.fileComplete);
     // A recorded transfer that did not arrive goes out later from its kept copy.
     if (outcome.stamped && !outcome.delivered) {
         const QString next = u"Naprej: uredite dostavo v »Prijava v DOMENO«, nato dostavite "
                              "shranjeno datoteko "_s +
                              outcome.keptFile + u" z ukazom prenosgk --deliver 1"_s;
-        QVERIFY2(account.join(u'\n').contains(next), qPrintable(account.join(u'\n')));
+        QVERIFY2(outcome.nextStep().startsWith(next), qPrintable(outcome.nextStep()));
     }
 }
 
