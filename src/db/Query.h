@@ -14,13 +14,12 @@
 class QSqlQueryModel;
 class SqliteCursor;
 
-// One of the data module's named queries. Each use closes it, names the
-// connection (the alias), puts a statement in and opens or executes it:
+// A named query, owned by the module whose statements it runs; the name stands in
+// its error messages. Each use names the connection (the alias), puts a statement
+// in and opens or executes it:
 //
-//     q.close();
-//     q.setDatabaseName(sessionValues().DatabaseAlias);
-//     q.clearSql();
-//     q.addSql(QStringLiteral("SELECT ... WHERE K.DATUMV>=:DATUM1 ..."));
+//     Query q(QStringLiteral("Q2"));
+//     q.setStatement(alias, QStringLiteral("SELECT ... WHERE K.DATUMV>=:DATUM1 ..."));
 //     q.setDate(QStringLiteral("DATUM1"), from);
 //     q.open();
 //     for (; !q.eof(); q.next())
