@@ -80,9 +80,7 @@ private:
         const QRectF deviceBox = toDevice(box);
         if (!item.heading && m_glyphs && m_glyphs->add(item.text, deviceBox, item.alignment))
             return;
-        const QFont &font = item.heading ? m_headingFont : m_font;
-        if (m_painter.font() != font)
-            m_painter.setFont(font);
+        m_painter.setFont(item.heading ? m_headingFont : m_font);
         m_painter.drawText(
             deviceBox,
             int(item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), item.text);
