@@ -121,9 +121,15 @@ public:
         m_grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     }
 
+    // Written from the whole hundredths: a double holds them exactly only up to 2^53.
     QString operator()(qint64 cents) const
     {
-        return m_grouped.toString(double(cents) / 100.0, 'f', 2);
+        const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+        QString text = m_grouped.toString(magnitude / 100) + m_grouped.decimalPoint();
+        if (magnitude % 100 < 10)
+            text += m_grouped.zeroDigit();
+        text += m_grouped.toString(magnitude % 100);
+        return cents < 0 ? m_grouped.negativeSign() + text : text;
     }
 
 private:

@@ -1,13 +1,17 @@
 #include "review/ReportPainter.h"
 
 #include "base/PrivateFile.h"
+#include "review/ReportGlyphs.h"
 
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -29,7 +33,13 @@ public:
     explicit BandPainter(QPainter &painter)
         : m_painter(painter), m_unit(painter.device()->logicalDpiX() / 25.4),
           m_font(reportFont(false)), m_headingFont(reportFont(true))
-    {}
+    {
+        // A PDF (a file, or a printer's job) takes a page's plain texts as one run of
+        // glyphs; a preview records texts as they are drawn.
+        if (painter.paintEngine()->type() == QPaintEngine::Pdf)
+            m_glyphs.emplace(m_font, painter.device());
+        m_painter.setPen(Qt::black);
+    }
 
     void paint(const ReportBand &band)
     {
@@ -40,6 +50,13 @@ public:
             else
                 paintText(box, item);
         }
+    }
+
+    // Draws what the page's bands left to be drawn together.
+    void finishPage()
+    {
+        if (m_glyphs)
+            m_glyphs->draw(m_painter);
     }
 
 private:
@@ -53,16 +70,19 @@ private:
         m_painter.setPen(QPen(Qt::black, 0.2 * m_unit));
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawRect(toDevice(box));
+        m_painter.setPen(Qt::black);
     }
 
     void paintText(QRectF box, const ReportItem &item)
     {
         if (box.width() <= 0) // as wide as the text needs
             box.setWidth(ReportLayout::pageWidth - box.left());
-        m_painter.setPen(Qt::black);
+        const QRectF deviceBox = toDevice(box);
+        if (!item.heading && m_glyphs && m_glyphs->add(item.text, deviceBox, item.alignment))
+            return;
         m_painter.setFont(item.heading ? m_headingFont : m_font);
         m_painter.drawText(
-            toDevice(box),
+            deviceBox,
             int(item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), item.text);
     }
 
@@ -70,6 +90,7 @@ private:
     double m_unit; // device pixels per millimetre
     QFont m_font;
     QFont m_headingFont;
+    std::optional<ReportGlyphs> m_glyphs;
 };
 
 } // namespace
@@ -99,6 +120,7 @@ bool paint(const ReportPageSource &report, QPagedPaintDevice &device)
             return; // the rest of the report goes nowhere
         for (const ReportBand &band : page.bands)
             bands.paint(band);
+        bands.finishPage();
     });
     return painter.end() && painted;
 }

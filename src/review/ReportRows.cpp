@@ -3,20 +3,22 @@
 #include "db/ListingStatement.h"
 #include "db/Query.h"
 #include "transfer/BookingColumns.h"
+#include "transfer/LedgerRecord.h"
 
 #include <QSet>
 
-#include <cmath>
 #include <optional>
 
 namespace {
 
-// An amount in cents; empty or not a number gives 0.
+// An amount in cents, rounded as the general-ledger file rounds it, so that the
+// report's sums are the sums of the file's amounts; empty or not a number gives 0.
+// Throws AppError for an amount beyond what the sums can hold.
 qint64 cents(const QVariant &amount)
 {
     bool ok = false;
     const double value = amount.toDouble(&ok);
-    return ok ? std::llround(value * 100.0) : 0;
+    return ok ? LedgerRecord::hundredths(value) : 0;
 }
 
 // The report's columns of a listing's rows; the ones the listing lacks are known

@@ -26,7 +26,8 @@ namespace ReportRows {
 
 // Every row of a listing in its order, read from the database one at a time and
 // handed to `row`; its columns are taken by name, and a column the listing lacks
-// (the history list has none of them) reads as empty or 0. Throws DbError.
+// (the history list has none of them) reads as empty or 0. Throws DbError, and
+// AppError for an amount too large to be summed.
 void forEach(const ListingStatement &listing, const std::function<void(const ReportRow &)> &row);
 
 } // namespace ReportRows

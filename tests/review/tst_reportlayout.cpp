@@ -208,6 +208,9 @@ void tst_ReportLayout::amountMask_data()
     QTest::newRow("thousands") << "C" << qint64(123450) << "1,234.50";
     QTest::newRow("millions") << "C" << qint64(123456789012) << "1,234,567,890.12";
     QTest::newRow("negative") << "C" << qint64(-100000) << "-1,000.00";
+    QTest::newRow("negative cents") << "C" << qint64(-5) << "-0.05";
+    QTest::newRow("beyond a double's whole numbers") << "C" << qint64(9007199254740993)
+                                                     << "90,071,992,547,409.93";
     QTest::newRow("Slovenian separators") << "sl_SI" << qint64(123456789) << "1.234.567,89";
 }
 

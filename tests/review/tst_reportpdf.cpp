@@ -128,6 +128,8 @@ private slots:
     void pdfIsTheOwnersOnly();
     void batchWritesTheTransfersReport_data() { TestDatabase::backendRows(); }
     void batchWritesTheTransfersReport();
+    void amountsAreRoundedAsTheFileRoundsThem_data();
+    void amountsAreRoundedAsTheFileRoundsThem();
     void batchStopsWithAMessage_data();
     void batchStopsWithAMessage();
     void historyOrNothingPrints_data() { TestDatabase::backendRows(); }
@@ -232,6 +234,52 @@ void tst_ReportPdf::batchWritesTheTransfersReport()
     // The February booking lies outside the transfer's period.
     QVERIFY(text.contains(QStringLiteral("VSE SKUPAJ 1,234.50 2,000.00 1,234.50 2,000.00")));
     QVERIFY(text.contains(QStringLiteral("saldo -765.50 -765.50")));
+}
+
+void tst_ReportPdf::amountsAreRoundedAsTheFileRoundsThem_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("printed");
+    for (const QString &backend : TestDatabase::backends()) {
+        const auto add = [&](const char *name, double amount, const char *printed) {
+            QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(name)))
+                << backend << amount << QString::fromLatin1(printed);
+        };
+        add("half a hundredth", 2.675, "2.68");
+        add("negative half a hundredth", -2.675, "-2.68");
+        // Times 100 as a double this lies nearer to ...421 than to ...420, the
+        // hundredths of the decimal the database delivers and the file writes.
+        add("tens of trillions", 35390624755314.2, "35,390,624,755,314.20");
+        add("negative tens of trillions", -35390624755314.2, "-35,390,624,755,314.20");
+    }
+}
+
+void tst_ReportPdf::amountsAreRoundedAsTheFileRoundsThem()
+{
+    QFETCH(QString, backend);
+    QFETCH(double, amount);
+    QFETCH(QString, printed);
+    TestDatabase db(backend);
+    ReviewFixture::createRegistry(db);
+    ReviewFixture::addCodeTables(db);
+    ReviewFixture::addTransfer(db, 1, QDate(2019, 1, 1), QDate(2019, 1, 31));
+    ReviewFixture::Booking b;
+    b.ctrl = 1;
+    b.transfer = 1;
+    b.datumv = QDate(2019, 1, 10);
+    b.dejavnost = QStringLiteral("L");
+    b.event = QVariant(QMetaType::fromType<int>());
+    b.debit = amount;
+    ReviewFixture::addBooking(db, b);
+    RecordingUi ui;
+    const QString path = m_state->workFile(QStringLiteral("rounded.pdf"));
+
+    QCOMPARE(ReportBatch::run(1, path, ui), int(BatchStatus::Done));
+
+    const QStringList text = lines(pdfText(path));
+    const QString sums = QStringLiteral("VSE SKUPAJ %1 0.00 %1 0.00").arg(printed);
+    QVERIFY2(text.contains(sums), qPrintable(text.join(QLatin1Char('\n'))));
 }
 
 void tst_ReportPdf::batchStopsWithAMessage_data()

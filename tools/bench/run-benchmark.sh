@@ -21,7 +21,8 @@
 # checks the summary: its SKUPAJ lines, one per currency, must equal the sums the
 # database itself works out over the same selection in whole hundredths. Last it
 # times the exported data report of the last transfer written as a PDF
-# (--report 1 --pdf), with its peak memory, against the transfer's own time.
+# (--report 1 --pdf), with its peak memory, against the transfer's own time, and
+# its CPU time against the transfer's (the steadier figure on a busy machine).
 #
 #   tools/bench/run-benchmark.sh [sqlite|postgresql] [N] [RUNS]
 #                                            defaults: sqlite 1000000 3
@@ -254,8 +255,10 @@ sort -u "$work/transfer.stamped" | grep -qx "$shell_stamped" && [[ $(sort -u "$w
     exit 1
 }
 report_seconds=$(seconds)
+report_cpu=$(cpu_seconds)
 report_peak_mb=$(($(peak_kb) / 1024))
 report_ratio=$(ratio "$report_seconds" "$(tail -n 1 "$work/transfer.times" | cut -d' ' -f1)")
+report_cpu_ratio=$(ratio "$report_cpu" "$(tail -n 1 "$work/transfer.times" | cut -d' ' -f2)")
 
 grep -P '^SKUPAJ\t' "$work/program/stderr.txt" | LC_ALL=C sort >"$work/sums.program" || true
 if cmp -s "$work/sums.expected" "$work/sums.program"; then
@@ -284,8 +287,8 @@ echo "Listings:            history $history_s s; contents ($contents_title) $con
     "its statement in the shell $contents_shell_s s = $(ratio "$contents_s" "$contents_shell_s") (target: within 1.2)"
 echo "Summary sums:        $sums"
 sed 's/^/    /' "$work/sums.program"
-printf 'prenosgk --report:   %8.2f s, %s times the last transfer (target: within 2, %s)\n' \
-    "$report_seconds" "$report_ratio" "$(verdict "$report_ratio" 2.0001)"
+printf 'prenosgk --report:   %8.2f s (CPU %s s), %s times the last transfer (target: within 2, %s); CPU %s times\n' \
+    "$report_seconds" "$report_cpu" "$report_ratio" "$(verdict "$report_ratio" 2.0001)" "$report_cpu_ratio"
 echo "Report peak memory:  $report_peak_mb MB (target: under 200 MB, $(verdict "$report_peak_mb" 200))"
 if [[ "$sums" == MISMATCH ]]; then
     diff "$work/sums.expected" "$work/sums.program" >&2 || true
