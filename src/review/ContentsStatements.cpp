@@ -13,8 +13,7 @@ QString activityDetection(int transfer)
 
 QString listing(Activity activity, int transfer)
 {
-    return BookingListing::statement(BookingListing::Kind::Contents,
-                                     activity == Activity::Trading,
+    return BookingListing::statement(BookingListing::Kind::Contents, activity == Activity::Trading,
                                      QStringLiteral(" AND K.PRENOSNOV=") +
                                          QString::number(transfer) +
                                          QStringLiteral(" AND K.KONTO=S.CTRL "));

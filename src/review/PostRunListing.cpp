@@ -39,11 +39,10 @@ namespace PostRunListing {
 ListingStatement listing(const QString &alias, const TransferScope &scope)
 {
     return {alias,
-            BookingListing::statement(BookingListing::Kind::AfterRun,
-                                      groupsBookings(scope.activity),
-                                      QStringLiteral(" AND K.KONTO=S.CTRL ") +
-                                          transferCondition(scope.repeatNumber) +
-                                          activityCondition(scope.activity)),
+            BookingListing::statement(
+                BookingListing::Kind::AfterRun, groupsBookings(scope.activity),
+                QStringLiteral(" AND K.KONTO=S.CTRL ") + transferCondition(scope.repeatNumber) +
+                    activityCondition(scope.activity)),
             scope.from, scope.to};
 }
 

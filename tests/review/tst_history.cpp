@@ -271,7 +271,8 @@ void tst_History::anotherWorkstationTransfersWhileTheGridShowsAListing()
                                       QStringLiteral("0")},
         m_state->work(), login.at(2));
 
-    QVERIFY2(run.exitCode == 3, qPrintable(run.errorLines.join(QLatin1Char('\n')))); // not delivered
+    // 3: the transfer is recorded and its file stays local (no delivery settings).
+    QVERIFY2(run.exitCode == 3, qPrintable(run.errorLines.join(QLatin1Char('\n'))));
     QVERIFY2(bookingStamps(db).startsWith(QStringLiteral("1:601 2:601 3:601 ")),
              qPrintable(bookingStamps(db)));
 }
