@@ -18,7 +18,8 @@ public:
 
     // Opens a listing into the model through the query, and remembers it as the
     // listing shown. One that cannot be opened throws DbError and leaves both as
-    // they were.
+    // they were. On SQLite, where an open result would keep every other session's
+    // writes waiting, the model shows a copy of the listing (see ListingModel).
     void open(Query &query, const ListingStatement &listing);
     // The listing last opened; none once the connection is closed.
     const ListingStatement &listing() const { return m_listing; }
@@ -37,7 +38,10 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    void openCopy(Query &query, const ListingStatement &listing);
+
     ListingModel m_model;
+    int m_copies = 0;
     ListingStatement m_listing;
     bool m_enabled = false;
     int m_currentRow = -1;

@@ -2,8 +2,19 @@
 
 #include "db/ListingModel.h"
 #include "transfer/BookingColumns.h"
+#include "transfer/SelectionStatements.h"
 
 namespace BookingListing {
+
+QString statement(Kind kind, bool grouped, const QString &conditions)
+{
+    return SelectionStatements::bookingListingColumns(grouped) +
+           (kind == Kind::AfterRun ? QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ")
+                                   : QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D  ")) +
+           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
+           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + conditions +
+           SelectionStatements::bookingListingOrder(grouped);
+}
 
 void showIn(ListingModel &model)
 {

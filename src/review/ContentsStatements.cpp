@@ -1,6 +1,6 @@
 #include "review/ContentsStatements.h"
 
-#include "transfer/SelectionStatements.h"
+#include "review/BookingListing.h"
 
 namespace ContentsStatements {
 
@@ -13,13 +13,10 @@ QString activityDetection(int transfer)
 
 QString listing(Activity activity, int transfer)
 {
-    const bool grouped = activity == Activity::Trading;
-    return SelectionStatements::bookingListingColumns(grouped) +
-           QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D  ") +
-           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + QStringLiteral(" AND K.PRENOSNOV=") +
-           QString::number(transfer) + QStringLiteral(" AND K.KONTO=S.CTRL ") +
-           SelectionStatements::bookingListingOrder(grouped);
+    return BookingListing::statement(BookingListing::Kind::Contents, activity == Activity::Trading,
+                                     QStringLiteral(" AND K.PRENOSNOV=") +
+                                         QString::number(transfer) +
+                                         QStringLiteral(" AND K.KONTO=S.CTRL "));
 }
 
 } // namespace ContentsStatements

@@ -1,10 +1,13 @@
+#include "../batch/BatchProgram.h"
 #include "FreshState.h"
 #include "ReviewFixture.h"
+#include "SmallBackOffice.h"
 #include "TestDatabase.h"
 
 #include "base/SessionValues.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "review/History.h"
 #include "review/HistoryPanel.h"
 #include "transfer/TransferJournal.h"
@@ -34,6 +37,13 @@ private slots:
     void missingRegistryIsSilentAndKeepsTheGrid_data() { TestDatabase::backendRows(); }
     void missingRegistryIsSilentAndKeepsTheGrid();
     void panelOpensAndCloses();
+    void gridHasEveryRowWithoutReadingThemAll_data() { TestDatabase::backendRows(); }
+    void gridHasEveryRowWithoutReadingThemAll();
+    void anotherWorkstationTransfersWhileTheGridShowsAListing_data()
+    {
+        TestDatabase::backendRows();
+    }
+    void anotherWorkstationTransfersWhileTheGridShowsAListing();
 
 private:
     std::optional<FreshState> m_state;
@@ -197,6 +207,74 @@ void tst_History::panelOpensAndCloses()
     QCOMPARE(closed.windowHeight, 165);
     QVERIFY(closed.resetNumber);
     QVERIFY(!dm.DataSource1.enabled());
+}
+
+namespace {
+
+// A registry with more transfers than a grid reads at once.
+void addManyTransfers(const TestDatabase &db)
+{
+    ReviewFixture::createRegistry(db);
+    for (int number = 1; number <= 600; ++number)
+        ReviewFixture::addTransfer(db, number, QDate(2018, 1, 1), QDate(2018, 1, 31));
+}
+
+} // namespace
+
+// The grid knows how many rows the listing has as soon as it is shown, and every
+// row, the last ones first, is the statement's row at its place.
+void tst_History::gridHasEveryRowWithoutReadingThemAll()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addManyTransfers(db);
+    TDM dm;
+    History::open(dm, db.alias());
+
+    const ListingModel &grid = dm.DataSource1.model();
+    QCOMPARE(grid.rowCount(), 600);
+    QVERIFY(!grid.canFetchMore());
+    QStringList statement;
+    ListingRows::forEach(History::listing(db.alias()), [&](const Query &row) {
+        QStringList values;
+        for (const QString &field : row.fieldNames())
+            values << row.value(field).toString();
+        statement << values.join(QLatin1Char('|'));
+    });
+    QCOMPARE(statement.size(), 600);
+    for (int row = grid.rowCount() - 1; row >= 0; --row) {
+        QStringList values;
+        for (int column = 0; column < grid.columnCount(); ++column)
+            values << grid.data(grid.index(row, column), Qt::EditRole).toString();
+        QCOMPARE(values.join(QLatin1Char('|')), statement.at(row));
+    }
+}
+
+// Another workstation's transfer stamps its bookings and commits while this one's
+// grid shows a listing it has read only in part: on SQLite no statement of the
+// listing stays open, whose read lock would keep the other's commit waiting.
+void tst_History::anotherWorkstationTransfersWhileTheGridShowsAListing()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addManyTransfers(db);
+    addSmallBackOffice(db);
+    TDM dm;
+    History::open(dm, db.alias());
+    QCOMPARE(dm.DataSource1.model().record(0).value(QStringLiteral("STPRENOSA")).toInt(), 600);
+
+    const QStringList login = db.loginArguments();
+    const BatchProgram run = BatchProgram::run(
+        login.mid(0, 2) + QStringList{QStringLiteral("--transfer"), QStringLiteral("--from"),
+                                      QStringLiteral("2019-01-01"), QStringLiteral("--to"),
+                                      QStringLiteral("2019-01-31"), QStringLiteral("--activity"),
+                                      QStringLiteral("0")},
+        m_state->work(), login.at(2));
+
+    // 3: the transfer is recorded and its file stays local (no delivery settings).
+    QVERIFY2(run.exitCode == 3, qPrintable(run.errorLines.join(QLatin1Char('\n'))));
+    QVERIFY2(bookingStamps(db).startsWith(QStringLiteral("1:601 2:601 3:601 ")),
+             qPrintable(bookingStamps(db)));
 }
 
 QTEST_GUILESS_MAIN(tst_History)

@@ -6,11 +6,11 @@
 // they would show are printed last.
 //
 //   QT_QPA_PLATFORM=offscreen prenosgk-bench-window ALIAS [USER [PASSWORD]] --from YYYY-MM-DD
-//       --to YYYY-MM-DD --activity 0|1|2 [--repeat N | --contents N]
+//       --to YYYY-MM-DD --activity 0|1|2 [--repeat N | --contents N] [--grab FILE.png]
 //
 // Without --contents it runs the transfer (with --repeat, the repeat of transfer N
 // from the history panel); with it, it lists the history and then the contents of
-// transfer N.
+// transfer N. --grab saves a picture of the window as the last step left it.
 
 #include "base/RegionalSettings.h"
 #include "base/SessionValues.h"
@@ -111,14 +111,15 @@ int main(int argc, char *argv[])
                        {QStringLiteral("to"), QString(), QStringLiteral("YYYY-MM-DD")},
                        {QStringLiteral("activity"), QString(), QStringLiteral("0|1|2")},
                        {QStringLiteral("contents"), QString(), QStringLiteral("N")},
-                       {QStringLiteral("repeat"), QString(), QStringLiteral("N")}});
+                       {QStringLiteral("repeat"), QString(), QStringLiteral("N")},
+                       {QStringLiteral("grab"), QString(), QStringLiteral("FILE.png")}});
     parser.process(app);
     const QDate from = QDate::fromString(parser.value(QStringLiteral("from")), Qt::ISODate);
     const QDate to = QDate::fromString(parser.value(QStringLiteral("to")), Qt::ISODate);
     if (parser.positionalArguments().isEmpty() || !from.isValid() || !to.isValid()) {
         QTextStream(stderr)
             << "Usage: prenosgk-bench-window ALIAS [USER [PASSWORD]] --from YYYY-MM-DD --to "
-               "YYYY-MM-DD --activity 0|1|2 [--repeat N | --contents N]\n";
+               "YYYY-MM-DD --activity 0|1|2 [--repeat N | --contents N] [--grab FILE.png]\n";
         return 2;
     }
     QStringList messages;
@@ -143,6 +144,11 @@ int main(int argc, char *argv[])
         else
             transfer(program, parser.value(QStringLiteral("activity")).toInt(),
                      parser.value(QStringLiteral("repeat")).toInt());
+        if (parser.isSet(QStringLiteral("grab")) &&
+            !program.Form1->grab().save(parser.value(QStringLiteral("grab")))) {
+            QTextStream(stderr) << "The picture could not be saved.\n";
+            return 1;
+        }
     }
     for (const QString &text : messages + accounts)
         out << "| "
