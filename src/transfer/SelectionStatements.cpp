@@ -25,16 +25,6 @@ QString activityCondition(Activity activity)
            codes + QStringLiteral(") ) ");
 }
 
-QString listingActivityCondition(Activity activity)
-{
-    const QString codes = codeLiterals(activity);
-    if (activity == Activity::Trading)
-        return QStringLiteral(" AND (D.SFDJV IN (") + codes +
-               QStringLiteral(") OR K.DEJAVNOST IN (") + codes + QStringLiteral(") )");
-    return QStringLiteral(" AND (D.SFDJV=") + codes + QStringLiteral(" OR K.DEJAVNOST=") + codes +
-           QStringLiteral(") ");
-}
-
 // The columns whose values make one file line of a grouped activity, as pieces of
 // the statements (their blanks are the statements' own), with the names the
 // pass that reads a new transfer's keys gives them. The listings group and order
@@ -173,19 +163,6 @@ QString bookingListingOrder(bool grouped)
     const QString columns = groupingList(listingGroupingColumns);
     return (grouped ? QStringLiteral(" GROUP BY ") + columns : QString()) +
            QStringLiteral(" ORDER BY ") + columns;
-}
-
-QString postRunListing(Activity activity, int repeatNumber)
-{
-    return bookingListingColumns(groupsBookings(activity)) +
-           QStringLiteral(" FROM SIFKONT  S, KNJIZBE  K, DOG D  ") +
-           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") +
-           QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") + accountInChart +
-           // The run's own mode, never text a user can type: a repeat lists its transfer.
-           (repeatNumber == 0
-                ? transferCondition(0)
-                : QStringLiteral(" AND K.PRENOSNOV=") + QString::number(repeatNumber)) +
-           listingActivityCondition(activity) + bookingListingOrder(groupsBookings(activity));
 }
 
 QString untransferredBookings(Activity activity)

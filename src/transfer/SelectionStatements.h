@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The statements that select a transfer's bookings and list them after the run.
-// Both take the period as the date parameters :DATUM1 and :DATUM2.
+// The statements that select a transfer's bookings, and the columns and order of
+// the booking listings. They take the period as the date parameters :DATUM1 and
+// :DATUM2.
 //
 // The repeat number sets the mode of a run: 0 a new transfer (bookings never
 // transferred), n > 0 the repeat of transfer n, below 0 every booking of the
@@ -25,10 +26,6 @@ QString selection(Activity activity, int repeatNumber);
 // side and currency; and the grouping and order that go with them.
 QString bookingListingColumns(bool grouped);
 QString bookingListingOrder(bool grouped);
-
-// What the grid shows after a run: the bookings still not transferred after a new
-// transfer, those of the repeated transfer after a repeat.
-QString postRunListing(Activity activity, int repeatNumber);
 
 // The bookings a new transfer of the activity selects, one row per row of the
 // selection, over the selection's own tables and conditions but with the chart of

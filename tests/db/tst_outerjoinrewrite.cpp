@@ -6,6 +6,8 @@
 #include "db/OuterJoinRewrite.h"
 #include "db/Query.h"
 #include "review/ContentsStatements.h"
+#include "review/PostRunListing.h"
+#include "transfer/BookingSelection.h"
 #include "transfer/SelectionStatements.h"
 
 #include <QRegularExpression>
@@ -48,6 +50,12 @@ private slots:
 };
 
 namespace {
+
+// The listing the grid shows after a run of the activity in the mode.
+QString afterRun(Activity activity, int repeatNumber)
+{
+    return PostRunListing::listing(QString(), {QDate(), QDate(), activity, repeatNumber}).sql;
+}
 
 QString latin1(const char *text)
 {
@@ -125,7 +133,7 @@ QString untransferredBookings(Activity activity)
 QString postRunListing(Activity activity, int repeatNumber)
 {
     return withFromAndWhere(
-        SelectionStatements::postRunListing(activity, repeatNumber),
+        afterRun(activity, repeatNumber),
         QStringLiteral(" FROM SIFKONT S, KNJIZBE K LEFT JOIN DOG D ON D.IDDOG = K.IDMASTER"
                        " WHERE S.CTRL = K.KONTO AND") +
             period + transfer(repeatNumber) + Standard::activity(activity));
@@ -794,7 +802,7 @@ void tst_OuterJoinRewrite::sameRowsAsStandardSql_data()
                 << SelectionStatements::selection(activity, 0) << Standard::selection(activity, 0)
                 << false << selected[int(activity)];
             row(QStringLiteral("post-run listing, %1").arg(name))
-                << SelectionStatements::postRunListing(activity, 0)
+                << afterRun(activity, 0)
                 << Standard::postRunListing(activity, 0) << false << selected[int(activity)];
             row(QStringLiteral("untransferred bookings, %1").arg(name))
                 << SelectionStatements::untransferredBookings(activity)
@@ -811,7 +819,7 @@ void tst_OuterJoinRewrite::sameRowsAsStandardSql_data()
             << SelectionStatements::selection(Activity::Trading, -1)
             << Standard::selection(Activity::Trading, -1) << false << 5;
         row(QStringLiteral("post-run listing, trading, repeat of 7"))
-            << SelectionStatements::postRunListing(Activity::Trading, 7)
+            << afterRun(Activity::Trading, 7)
             << Standard::postRunListing(Activity::Trading, 7) << false << 2;
         row(QStringLiteral("contents listing, detailed"))
             << ContentsStatements::listing(Activity::OwnPortfolio, 7)
@@ -1054,7 +1062,7 @@ void tst_OuterJoinRewrite::innerTablesLeaveThePlannerFree()
     QStringList statements;
     for (const Activity activity : {Activity::OwnPortfolio, Activity::Trading, Activity::Custody})
         statements << SelectionStatements::selection(activity, 0)
-                   << SelectionStatements::postRunListing(activity, 0);
+                   << afterRun(activity, 0);
     statements << ContentsStatements::listing(Activity::Trading, 7);
 
     static const QRegularExpression innerJoin(QStringLiteral(" JOIN (\\w+ +\\w+) ON 1=1"));
