@@ -12,10 +12,7 @@ namespace {
 // The bookings of the activity, by their own code or their event's.
 QString activityCondition(Activity activity)
 {
-    QStringList literals;
-    for (const QString &code : activityCodes(activity))
-        literals << QLatin1Char('\'') + code + QLatin1Char('\'');
-    const QString codes = literals.join(QStringLiteral(", "));
+    const QString codes = SelectionStatements::codeLiterals(activity);
     if (activity == Activity::Trading)
         return QStringLiteral(" AND (D.SFDJV IN (") + codes +
                QStringLiteral(") OR K.DEJAVNOST IN (") + codes + QStringLiteral(") )");

@@ -6,18 +6,9 @@
 
 namespace {
 
-// The activity's codes as the statements name them: 'N', 'T', 'U'.
-QString codeLiterals(Activity activity)
-{
-    QStringList literals;
-    for (const QString &code : activityCodes(activity))
-        literals << QLatin1Char('\'') + code + QLatin1Char('\'');
-    return literals.join(QStringLiteral(", "));
-}
-
 QString activityCondition(Activity activity)
 {
-    const QString codes = codeLiterals(activity);
+    const QString codes = SelectionStatements::codeLiterals(activity);
     if (activity == Activity::OwnPortfolio)
         return QStringLiteral(" AND (D.SFDJV=") + codes + QStringLiteral("  OR K.DEJAVNOST=") +
                codes + QStringLiteral(") ");
@@ -52,6 +43,14 @@ const QString allGroupingColumns = groupingList(std::size(groupingColumns));
 } // namespace
 
 namespace SelectionStatements {
+
+QString codeLiterals(Activity activity)
+{
+    QStringList literals;
+    for (const QString &code : activityCodes(activity))
+        literals << QLatin1Char('\'') + code + QLatin1Char('\'');
+    return literals.join(QStringLiteral(", "));
+}
 
 namespace {
 

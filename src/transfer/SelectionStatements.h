@@ -14,6 +14,9 @@
 // period and activity.
 namespace SelectionStatements {
 
+// The activity's codes as the statements name them: 'N', 'T', 'U'.
+QString codeLiterals(Activity activity);
+
 // The condition a mode adds to the selection (empty below 0).
 QString transferCondition(int repeatNumber);
 
