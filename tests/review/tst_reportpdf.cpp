@@ -75,8 +75,9 @@ ReportPageSource pagesOf(const LaidOutReport &layout)
     };
 }
 
-// Transfer 1 of January 2019: two own-portfolio bookings, one outside the period.
-void addTransfer(const TestDatabase &db)
+// Transfer 1 of January 2019 in the registry, with the code tables, and its first
+// own-portfolio booking to be filled in.
+ReviewFixture::Booking januaryTransfer(const TestDatabase &db)
 {
     ReviewFixture::createRegistry(db);
     ReviewFixture::addCodeTables(db);
@@ -87,6 +88,13 @@ void addTransfer(const TestDatabase &db)
     b.datumv = QDate(2019, 1, 10);
     b.dejavnost = QStringLiteral("L");
     b.event = QVariant(QMetaType::fromType<int>());
+    return b;
+}
+
+// Transfer 1 of January 2019: two own-portfolio bookings, one outside the period.
+void addTransfer(const TestDatabase &db)
+{
+    ReviewFixture::Booking b = januaryTransfer(db);
     b.debit = 1234.5;
     b.text = QStringLiteral("nakup");
     ReviewFixture::addBooking(db, b);
@@ -261,15 +269,7 @@ void tst_ReportPdf::amountsAreRoundedAsTheFileRoundsThem()
     QFETCH(double, amount);
     QFETCH(QString, printed);
     TestDatabase db(backend);
-    ReviewFixture::createRegistry(db);
-    ReviewFixture::addCodeTables(db);
-    ReviewFixture::addTransfer(db, 1, QDate(2019, 1, 1), QDate(2019, 1, 31));
-    ReviewFixture::Booking b;
-    b.ctrl = 1;
-    b.transfer = 1;
-    b.datumv = QDate(2019, 1, 10);
-    b.dejavnost = QStringLiteral("L");
-    b.event = QVariant(QMetaType::fromType<int>());
+    ReviewFixture::Booking b = januaryTransfer(db);
     b.debit = amount;
     ReviewFixture::addBooking(db, b);
     RecordingUi ui;
