@@ -51,6 +51,8 @@ SelectedBookings selectedBookings(const QString &alias, const TransferScope &sco
         }
         if (!twin)
             selected.keys << key;
+        if (q2.asInteger(QStringLiteral("UNUSABLE")) != 0)
+            selected.unusableAmount = true;
         selected.persons << q2.asWholeNumber(QStringLiteral("PARTNER"))
                          << q2.asWholeNumber(QStringLiteral("SFOSBIZD"));
         if (scope.activity == Activity::OwnPortfolio)

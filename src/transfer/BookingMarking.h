@@ -30,6 +30,8 @@ struct SelectedBookings
     QList<std::pair<QString, QString>> withoutAccount;
     // The persons the export of these bookings looks up: partners and issuers.
     QSet<qint64> persons;
+    // One of the bookings the transfer carries has an amount no file can carry.
+    bool unusableAmount = false;
 };
 
 SelectedBookings selectedBookings(const QString &alias, const TransferScope &scope);

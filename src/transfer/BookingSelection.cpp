@@ -110,7 +110,7 @@ QString firstUnusableAmount(const QString &alias, const TransferScope &scope)
 
 Rows::Rows(UserInterface &ui, const QString &alias, const TransferScope &scope,
            const QString &statementCopy)
-    : m_ui(ui)
+    : m_ui(ui), m_alias(alias), m_scope(scope)
 {
     ui.showStatus(QStringLiteral("Poteka zbiranje ustreznih podatkov ..."));
     ui.processPendingMessages();
@@ -119,8 +119,12 @@ Rows::Rows(UserInterface &ui, const QString &alias, const TransferScope &scope,
                scope);
     // Saved before it runs, so that the copy also shows a statement that fails.
     saveStatement(m_rows.sql(), statementCopy);
+}
+
+void Rows::checkAmounts()
+{
     QString problem;
-    read([&] { problem = firstUnusableAmount(alias, scope); });
+    read([&] { problem = firstUnusableAmount(m_alias, m_scope); });
     if (!problem.isEmpty())
         throw AppError(problem);
 }

@@ -44,11 +44,12 @@ class Rows
 public:
     // Puts the selection in and leaves a copy of its statement in the file (a trial's
     // goes to its own directory). Throws AppError, naming the copy's file, when the
-    // copy cannot be written. A booking of the selection whose amount is no number
-    // (NaN, infinity) or beyond 10^18 throws AppError naming the booking (CTRL) and
-    // the column.
+    // copy cannot be written.
     Rows(UserInterface &ui, const QString &alias, const TransferScope &scope,
          const QString &statementCopy = savedStatementFile());
+    // A booking of the selection whose amount is no number (NaN, infinity) or beyond
+    // 10^18 throws AppError naming the booking (CTRL) and the column.
+    void checkAmounts();
 
     // Runs a step that reads the run's bookings. When it fails, the user sees the
     // selection's statement and the error is thrown on.
@@ -63,6 +64,8 @@ public:
 
 private:
     UserInterface &m_ui;
+    const QString m_alias;
+    const TransferScope m_scope;
     Query m_rows{QStringLiteral("Q1")};
 };
 

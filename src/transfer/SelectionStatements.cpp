@@ -71,6 +71,16 @@ QString fromAndConditions(Activity activity, const QString &accountJoin, int rep
 
 const QString accountInChart = QStringLiteral(" AND K.KONTO=S.CTRL ");
 
+// A booking with an amount beyond the bound, or no number: NaN compares above every
+// number, on the servers that hold it.
+QString unusableAmountCondition()
+{
+    QStringList beyond;
+    for (const char *column : {"BZNESEK", "DZNESEK", "BZNESEKSIT", "DZNESEKSIT"})
+        beyond << QStringLiteral("K.%1 > 1E18 OR K.%1 < -1E18").arg(QLatin1String(column));
+    return QLatin1Char('(') + beyond.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 } // namespace
 
 QString transferCondition(int repeatNumber)
@@ -177,20 +187,19 @@ QString untransferredBookings(Activity activity)
         grouping += QLatin1Char(' ');
     }
     return QStringLiteral("SELECT K.CTRL CTRL, K.KONTO KONTO, S.CTRL KONTO_CTRL, ") +
-           QStringLiteral("K.PARTNER PARTNER, V.SFOSBIZD SFOSBIZD") + grouping +
+           QStringLiteral("K.PARTNER PARTNER, V.SFOSBIZD SFOSBIZD, ") +
+           QStringLiteral("CASE WHEN ") + unusableAmountCondition() +
+           QStringLiteral(" THEN 1 ELSE 0 END UNUSABLE") + grouping +
            fromAndConditions(activity, QStringLiteral(" AND K.KONTO=S.CTRL (+) "), 0) +
            QStringLiteral(" ORDER BY K.CTRL");
 }
 
 QString bookingsWithUnusableAmounts(Activity activity, int repeatNumber)
 {
-    QStringList beyond;
-    for (const char *column : {"BZNESEK", "DZNESEK", "BZNESEKSIT", "DZNESEKSIT"})
-        beyond << QStringLiteral("K.%1 > 1E18 OR K.%1 < -1E18").arg(QLatin1String(column));
     return QStringLiteral("SELECT K.CTRL CTRL, K.BZNESEK BZNESEK, K.DZNESEK DZNESEK, "
                           "K.BZNESEKSIT BZNESEKSIT, K.DZNESEKSIT DZNESEKSIT") +
-           fromAndConditions(activity, accountInChart, repeatNumber) + QStringLiteral(" AND (") +
-           beyond.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY K.CTRL");
+           fromAndConditions(activity, accountInChart, repeatNumber) + QStringLiteral(" AND ") +
+           unusableAmountCondition() + QStringLiteral(" ORDER BY K.CTRL");
 }
 
 QStringList groupingColumnNames()

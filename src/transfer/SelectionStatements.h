@@ -34,8 +34,9 @@ QString bookingListingOrder(bool grouped);
 // selection, over the selection's own tables and conditions but with the chart of
 // accounts joined as an outer table, in key order: CTRL, KONTO, KONTO_CTRL (empty
 // where the account has no chart-of-accounts row: no transfer can carry such a
-// booking until its account exists), and the persons the export looks up, PARTNER
-// and SFOSBIZD. For the activities whose selection groups the bookings, also the
+// booking until its account exists), the persons the export looks up, PARTNER
+// and SFOSBIZD, and UNUSABLE, 1 where the booking has an amount that
+// bookingsWithUnusableAmounts() would give it for, else 0. For the activities whose selection groups the bookings, also the
 // other grouping columns DATUMV, OZNAKA, STRAN, VALUTA and ORGKRT.
 QString untransferredBookings(Activity activity);
 

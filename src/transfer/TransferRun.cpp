@@ -291,8 +291,9 @@ private:
     }
 
     // The selection, and its row count. A new transfer reads its bookings once
-    // before the selection: the keys it stamps, the selection's row count, and what
-    // it cannot carry.
+    // before the selection: the keys it stamps, the selection's row count, what it
+    // cannot carry, and whether an amount stops it; a repeat asks for that last one
+    // by a pass of its own.
     bool selectBookings()
     {
         m_selection.emplace(m_ui, m_alias, m_scope, m_files.statementCopy);
@@ -300,6 +301,8 @@ private:
             m_selection->read([this] {
                 m_selected = BookingMarking::selectedBookings(m_alias, m_scope);
             });
+        if (!m_newTransfer || m_selected.unusableAmount)
+            m_selection->checkAmounts();
         m_outcome.rows = m_newTransfer ? m_selected.rows : m_selection->count();
         if (m_outcome.rows > 0)
             return true;

@@ -261,9 +261,9 @@ void tst_Selection::failingSelectionShowsItsStatementAndPassesTheError()
     RecordingUi ui;
     ui.showProgress(0);
 
-    // Its first statement checks the amounts over the selection's own tables.
-    QVERIFY_THROWS_EXCEPTION(DbError, BookingSelection::Rows(ui, QStringLiteral("LB"),
-                                                             {from, to, Activity::Custody, 0}));
+    // The amounts are checked over the selection's own tables.
+    BookingSelection::Rows selection(ui, QStringLiteral("LB"), {from, to, Activity::Custody, 0});
+    QVERIFY_THROWS_EXCEPTION(DbError, selection.checkAmounts());
     QCOMPARE(ui.messages.size(), 2);
     QCOMPARE(ui.messages.at(0), QStringLiteral("Ne morem odpreti tabele :LB:knjizbe (1)"));
     QCOMPARE(ui.messages.at(1), SelectionStatements::selection(Activity::Custody, 0));

@@ -74,6 +74,8 @@ private slots:
     void unreadableRegistryRefusesTheRun();
     void amountThatIsNoNumberStopsTheRunBeforeAnyFile_data();
     void amountThatIsNoNumberStopsTheRunBeforeAnyFile();
+    void amountOfABookingWithoutAccountStopsNothing_data() { TestDatabase::backendRows(); }
+    void amountOfABookingWithoutAccountStopsNothing();
     void numberBeyondTheColumnsStopsTheRun_data() { TestDatabase::backendRows(); }
     void numberBeyondTheColumnsStopsTheRun();
     void failedStampingRollsBackAndSaysSo_data();
@@ -679,6 +681,25 @@ void tst_TransferRun::amountThatIsNoNumberStopsTheRunBeforeAnyFile()
     QVERIFY(!QFile::exists(request.dataPath + u"NAPAKE.TXT"_s));
     QCOMPARE(bookingStamps(db), u"1:- 2:- 3:- 4:- 5:- 6:- 9:-"_s);
     QCOMPARE(registry(db), u"<no table>"_s);
+}
+
+// A booking no transfer carries, its account missing from the chart, is named in the
+// error list and left unstamped, whatever its amounts hold.
+void tst_TransferRun::amountOfABookingWithoutAccountStopsNothing()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    db.exec(u"UPDATE KNJIZBE SET BZNESEKSIT="_s +
+            (backend == u"sqlite"_s ? u"9e999"_s : u"'NaN'"_s) + u" WHERE CTRL=9"_s);
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, Activity::OwnPortfolio);
+    QCOMPARE(outcome.end, TransferOutcome::End::Completed);
+    QVERIFY(outcome.stamped);
+    QCOMPARE(bookingStamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 9:-"_s);
+    QVERIFY(fileContent(request.dataPath + u"NAPAKE.TXT"_s).contains("CTRL=9"));
 }
 
 void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
