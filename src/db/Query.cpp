@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -312,20 +314,20 @@ qint64 Query::recordCount()
     return count.value(0).toLongLong();
 }
 
-size_t Query::FieldNameHash::operator()(const QString &name) const noexcept
-{
-    size_t hash = 14695981039346656037u; // FNV-1a
-    for (const QChar c : name)
-        hash = (hash ^ c.unicode()) * 1099511628211u;
-    return hash;
-}
-
 int Query::fieldIndex(const QString &field) const
 {
-    auto known = m_fieldIndexes.find(field);
-    if (known == m_fieldIndexes.end())
-        known = m_fieldIndexes.emplace(field, m_record.indexOf(field)).first;
-    const int index = known->second;
+    const auto sameAddress = [&field](const KnownField &f) {
+        return f.name.constData() == field.constData() && f.name.size() == field.size();
+    };
+    const auto sameText = [&field](const KnownField &f) { return f.name == field; };
+    auto known = std::find_if(m_fieldIndexes.cbegin(), m_fieldIndexes.cend(), sameAddress);
+    if (known == m_fieldIndexes.cend())
+        known = std::find_if(m_fieldIndexes.cbegin(), m_fieldIndexes.cend(), sameText);
+    if (known == m_fieldIndexes.cend()) {
+        m_fieldIndexes.push_back({field, m_record.indexOf(field)});
+        known = std::prev(m_fieldIndexes.cend());
+    }
+    const int index = known->index;
     if (index < 0 || !m_open)
         throw DbError(QStringLiteral("%1: polja '%2' ni").arg(m_name, field), m_sql);
     return index;

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include <unordered_map>
+#include <vector>
 
 class QSqlQueryModel;
 class SqliteCursor;
@@ -123,13 +123,15 @@ private:
     mutable QString m_placeholderSql;
     mutable QStringList m_placeholders;
     // Field positions by the names asked for: a large result asks the same few
-    // names for every row. Qt's own string hash (SipHash) would cost more than the
-    // search it saves.
-    struct FieldNameHash
+    // names for every row, mostly by the same constants. A name is found first by
+    // the address of its text (the copy kept here holds that text, so no other text
+    // can take its address), and only then by the text itself.
+    struct KnownField
     {
-        size_t operator()(const QString &name) const noexcept;
+        QString name;
+        int index;
     };
-    mutable std::unordered_map<QString, int, FieldNameHash> m_fieldIndexes;
+    mutable std::vector<KnownField> m_fieldIndexes;
 };
 
 // A field's value read as a date and time, the way Query::asDateTime() reads it

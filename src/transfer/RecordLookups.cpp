@@ -145,7 +145,12 @@ void ClientRegister::preload(const QSet<qint64> &clientNumbers)
 
 QString ClientRegister::IzRegistra(const QString &clientNumber)
 {
-    const std::optional<QString> code = find(clientNumberOf(clientNumber));
+    if (!m_answered || clientNumber != m_lastClientNumber) {
+        m_lastAnswer = find(clientNumberOf(clientNumber));
+        m_lastClientNumber = clientNumber;
+        m_answered = true;
+    }
+    const std::optional<QString> &code = m_lastAnswer;
     if (!code) {
         m_errors.missingRegisterEntry(clientNumber);
         return QString();

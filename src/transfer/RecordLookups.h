@@ -92,4 +92,10 @@ private:
     UserInterface &m_ui;
     ErrorList &m_errors;
     QHash<qint64, std::optional<QString>> m_known; // no value: the register has no row
+    // A row asks for the same client up to three times (its person, the one who
+    // finally stands on the line, the partner rule): the last answer, by the text
+    // it was asked for by.
+    bool m_answered = false;
+    QString m_lastClientNumber;
+    std::optional<QString> m_lastAnswer;
 };
