@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/OuterJoinRewrite.h"
+#include "db/ReadAheadCursor.h"
 #include "db/SqlTokenizer.h"
 #include "db/SqliteCursor.h"
 
@@ -237,9 +238,18 @@ void Query::open()
 // A large result of SQLite, read straight from it.
 void Query::openCursor(const QSqlDatabase &db)
 {
-    m_cursor = std::make_unique<SqliteCursor>(db, executedSql());
-    bindParameters(
-        [&](const QString &name, const QVariant &value) { m_cursor->bind(name, value); });
+    if (m_readAhead) {
+        ReadAheadCursor::Bindings bindings;
+        bindParameters(
+            [&](const QString &name, const QVariant &value) { bindings.append({name, value}); });
+        m_cursor = ReadAheadCursor::start(db, m_alias, executedSql(), bindings);
+    }
+    if (!m_cursor) {
+        auto cursor = std::make_unique<SqliteCursor>(db, executedSql());
+        bindParameters(
+            [&](const QString &name, const QVariant &value) { cursor->bind(name, value); });
+        m_cursor = std::move(cursor);
+    }
     m_record = m_cursor->record();
     m_open = true;
     m_eof = !m_cursor->step();

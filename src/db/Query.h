@@ -12,7 +12,7 @@
 #include <vector>
 
 class QSqlQueryModel;
-class SqliteCursor;
+class RowCursor;
 
 // A named query, owned by the module whose statements it runs; the name stands in
 // its error messages. Each use names the connection (the alias), puts a statement
@@ -44,6 +44,10 @@ public:
     // selection that may be large. Other results are small and kept whole, so that
     // other statements may run while one is read.
     void setForwardOnly(bool forwardOnly) { m_forwardOnly = forwardOnly; }
+    // A forward-only result of SQLite read ahead by a session and thread of its own,
+    // where that session sees what the query's session sees (ReadAheadCursor): for
+    // a large result read inside a read transaction that has already read.
+    void setReadAhead(bool readAhead) { m_readAhead = readAhead; }
 
     void clearSql();
     void addSql(const QString &text);
@@ -111,9 +115,10 @@ private:
     QString m_preparedSql;
     QHash<QString, QVariant> m_params;
     QSqlQuery m_query;
-    std::unique_ptr<SqliteCursor> m_cursor; // a forward-only result of SQLite
+    std::unique_ptr<RowCursor> m_cursor; // a forward-only result of SQLite
     QSqlRecord m_record;
     bool m_forwardOnly = false;
+    bool m_readAhead = false;
     bool m_open = false;
     bool m_eof = true;
     bool m_moved = false;

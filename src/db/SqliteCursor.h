@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RowCursor.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -13,12 +15,12 @@ struct sqlite3_stmt;
 // QVariant (and every text to UTF-16 inside SQLite) before anyone asks, which for
 // the selection of a month costs more than the reading itself. Values come back as
 // Qt's driver gives them: integers as qint64, reals as double, texts as QString.
-class SqliteCursor
+class SqliteCursor : public RowCursor
 {
 public:
     // Prepares the statement on the connection; throws DbError with SQLite's text.
     SqliteCursor(const QSqlDatabase &db, const QString &statement);
-    ~SqliteCursor();
+    ~SqliteCursor() override;
     SqliteCursor(const SqliteCursor &) = delete;
     SqliteCursor &operator=(const SqliteCursor &) = delete;
 
@@ -27,11 +29,11 @@ public:
     void bind(const QString &name, const QVariant &value);
 
     // Moves to the next row; false after the last. Throws DbError.
-    bool step();
+    bool step() override;
 
-    const QSqlRecord &record() const { return m_record; }
-    bool isNull(int column) const;
-    QVariant value(int column) const;
+    const QSqlRecord &record() const override { return m_record; }
+    bool isNull(int column) const override;
+    QVariant value(int column) const override;
 
     // Whether the connection is one this cursor can read.
     static bool handles(const QSqlDatabase &db);

@@ -117,6 +117,9 @@ Rows::Rows(UserInterface &ui, const QString &alias, const TransferScope &scope,
 
     putForward(m_rows, alias, SelectionStatements::selection(scope.activity, scope.repeatNumber),
                scope);
+    // Read in the run's snapshot, after the run's first statements: SQLite can then
+    // find and order the rows on a session of its own while the run writes the file.
+    m_rows.setReadAhead(true);
     // Saved before it runs, so that the copy also shows a statement that fails.
     saveStatement(m_rows.sql(), statementCopy);
 }

@@ -1,8 +1,11 @@
 #include "TestDatabase.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTest>
 
@@ -22,6 +25,8 @@ private slots:
     void preparedStatementIsReusedWithNewValues();
     void openIntoModel_data() { TestDatabase::backendRows(); }
     void openIntoModel();
+    void readAheadSeesTheSnapshotAndLetsGo_data();
+    void readAheadSeesTheSnapshotAndLetsGo();
 };
 
 namespace {
@@ -35,6 +40,26 @@ void addBookings(const TestDatabase &db)
                    {QStringLiteral("KONTO"), 10},
                    {QStringLiteral("BZNESEK"), day * 1.5},
                    {QStringLiteral("TEKST"), QStringLiteral("Knjižba %1").arg(day)}});
+}
+
+// Another workstation's write, without waiting for a lock: the error, or empty when
+// it was committed.
+QString writeBeside(const TestDatabase &db, int key)
+{
+    const QString name = QStringLiteral("beside");
+    QString error;
+    {
+        QSqlDatabase beside = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        beside.setDatabaseName(Connection::sqliteFile(db.alias()));
+        beside.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!beside.open())
+            return beside.lastError().text();
+        QSqlQuery insert(beside);
+        if (!insert.exec(QStringLiteral("INSERT INTO KNJIZBE (CTRL) VALUES (%1)").arg(key)))
+            error = insert.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
 }
 
 } // namespace
@@ -155,6 +180,56 @@ void tst_Query::openIntoModel()
     q.openInto(model);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("Knjižba 5"));
+}
+
+void tst_Query::readAheadSeesTheSnapshotAndLetsGo_data()
+{
+    QTest::addColumn<int>("rowsRead"); // before the query is closed; -1 all
+    QTest::newRow("to the end") << -1;
+    QTest::newRow("closed after ten rows") << 10;
+}
+
+// A large result of SQLite read in a read snapshot is read ahead on a session of
+// its own: it gives every row as the snapshot holds them, in order (null, text and
+// numbers alike), nobody commits while it is read, and once the query is closed
+// and the snapshot ended, its session holds no lock.
+void tst_Query::readAheadSeesTheSnapshotAndLetsGo()
+{
+    QFETCH(int, rowsRead);
+    TestDatabase db(QStringLiteral("sqlite"));
+    const int rows = 5000; // a few of the thread's batches
+    db.exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE "
+                           "k < %1) INSERT INTO KNJIZBE (CTRL, TEKST, BZNESEK) SELECT k, CASE WHEN "
+                           "k % 7 = 0 THEN NULL ELSE 'Knjižba ' || k END, k * 0.5 FROM n")
+                .arg(rows));
+    Connection::beginReadSnapshot(db.alias());
+    Query first(QStringLiteral("Q2")); // the snapshot starts with its first read
+    first.setStatement(db.alias(), QStringLiteral("SELECT COUNT(*) N FROM KNJIZBE"));
+    first.open();
+    QCOMPARE(first.asInteger(QStringLiteral("N")), rows);
+    first.close();
+    Query q(QStringLiteral("Q1"));
+    q.setDatabaseName(db.alias());
+    q.addSql(QStringLiteral("SELECT CTRL, TEKST, BZNESEK FROM KNJIZBE ORDER BY CTRL"));
+    q.setForwardOnly(true);
+    q.setReadAhead(true);
+    q.open();
+    QVERIFY(!writeBeside(db, rows + 1).isEmpty());
+
+    int read = 0;
+    for (; !q.eof() && read != rowsRead; q.next()) {
+        const int key = ++read;
+        QCOMPARE(q.asInteger(QStringLiteral("CTRL")), key);
+        QCOMPARE(q.isNull(QStringLiteral("TEKST")), key % 7 == 0);
+        if (key % 7 != 0)
+            QCOMPARE(q.asString(QStringLiteral("TEKST")), QStringLiteral("Knjižba %1").arg(key));
+        QCOMPARE(q.asFloat(QStringLiteral("BZNESEK")), key * 0.5);
+    }
+    QCOMPARE(read, rowsRead < 0 ? rows : rowsRead);
+    q.close();
+    Connection::endReadSnapshot(db.alias());
+    QCOMPARE(writeBeside(db, rows + 2), QString());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KNJIZBE")).toInt(), rows + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Query)
