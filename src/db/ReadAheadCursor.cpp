@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/ReadBeside.h"
 #include "db/SqliteCursor.h"
 
 #include <condition_variable>
@@ -16,47 +17,6 @@ namespace {
 
 constexpr int rowsPerBatch = 1024;
 constexpr std::size_t batchesAhead = 4; // what the thread may read ahead, and no more
-
-// The session's journal, as SQLite names it ("delete", "wal", ...).
-QByteArray journalMode(sqlite3 *handle)
-{
-    sqlite3_stmt *statement = nullptr;
-    QByteArray mode;
-    if (sqlite3_prepare_v2(handle, "PRAGMA main.journal_mode", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        mode = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    return mode.toLower();
-}
-
-// Whether a second session of the file sees what this one sees: it holds a read
-// transaction (and so the file's read lock) on a file of its own, in a rollback
-// journal, which lets no session commit while the lock is held.
-bool holdsTheFileStill(sqlite3 *handle)
-{
-    const char *file = sqlite3_db_filename(handle, "main");
-    if (!file || !*file || sqlite3_txn_state(handle, "main") != SQLITE_TXN_READ)
-        return false;
-    const QByteArray journal = journalMode(handle);
-    return !journal.isEmpty() && journal != "wal";
-}
-
-// The file's read lock for the second session, in a transaction of its own, without
-// waiting: a writer that already waits for the first session's lock keeps new
-// readers out until it has committed.
-bool takeReadLock(sqlite3 *handle)
-{
-    sqlite3_busy_timeout(handle, 0);
-    if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    if (sqlite3_exec(handle, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_txn_state(handle, "main") == SQLITE_TXN_READ)
-        return true;
-    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-}
 
 } // namespace
 
@@ -96,13 +56,12 @@ struct ReadAheadCursor::Reader
                 return;
             }
             const QSqlDatabase db = Connection::database(alias);
-            sqlite3 *own = SqliteCursor::handleOf(db);
-            if (!own || !takeReadLock(own)) {
+            if (!ReadBeside::takeReadLock(db)) {
                 announce(Start::NotReading);
                 return;
             }
-            readAll(db, own);
-            sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+            readAll(db, SqliteCursor::handleOf(db));
+            ReadBeside::endRead(db);
         } catch (const AppError &failure) {
             fail(failure.text());
         } catch (...) {
@@ -198,8 +157,7 @@ std::unique_ptr<ReadAheadCursor> ReadAheadCursor::start(const QSqlDatabase &db,
                                                         const QString &statement,
                                                         const Bindings &bindings)
 {
-    sqlite3 *handle = SqliteCursor::handleOf(db);
-    if (!handle || !holdsTheFileStill(handle))
+    if (!ReadBeside::possible(db))
         return nullptr;
     auto reader = std::make_unique<Reader>();
     reader->alias = alias;

@@ -11,13 +11,9 @@
 
 // A SQLite result read on a session of its own by a thread of its own, a few
 // thousand rows ahead of the caller: SQLite finds and orders the rows on one core
-// while the caller does its work with them on the other.
-//
-// The second session must see what the caller's session sees. It does while the
-// caller's session holds a read transaction on a file in a rollback journal: that
-// transaction's read lock lets no other session commit until it ends. start()
-// reads beside only then, and only when the second session takes its read lock at
-// once; a writer waiting for the caller's lock would otherwise wait for both.
+// while the caller does its work with them on the other. It reads beside the
+// caller's session only where that session sees what the caller's does
+// (ReadBeside).
 class ReadAheadCursor : public RowCursor
 {
 public:

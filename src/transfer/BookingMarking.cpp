@@ -1,11 +1,15 @@
 #include "transfer/BookingMarking.h"
 
-#include "db/Query.h"
+#include "db/Connection.h"
 #include "db/InLists.h"
+#include "db/Query.h"
+#include "db/ReadBeside.h"
 #include "transfer/SelectionStatements.h"
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -24,18 +28,69 @@ QString groupOf(const Query &row)
     return group;
 }
 
-} // namespace
 
-namespace BookingMarking {
+using SelectionStatements::PeriodPart;
 
-SelectedBookings selectedBookings(const QString &alias, const TransferScope &scope)
+// The middle of a period of more than one day: its first half ends the day before.
+QDate middleOf(const TransferScope &scope)
 {
-    Query q2(QStringLiteral("Q2"));
-    BookingSelection::putForward(q2, alias,
-                                 SelectionStatements::untransferredBookings(scope.activity), scope);
-    q2.open();
-    SelectedBookings selected;
-    QSet<QString> groups;
+    return scope.from.addDays((scope.from.daysTo(scope.to) + 1) / 2);
+}
+
+void putPart(Query &q, const QString &alias, const TransferScope &scope, PeriodPart part)
+{
+    BookingSelection::putForward(
+        q, alias, SelectionStatements::untransferredBookings(scope.activity, part), scope);
+    if (part != PeriodPart::Whole)
+        q.setDate(QStringLiteral("SREDINA"), middleOf(scope));
+}
+
+// Merges two lists each in key order into one in key order.
+template <typename T, typename Key> QList<T> merged(QList<T> a, QList<T> b, Key key)
+{
+    QList<T> all;
+    all.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
+               std::back_inserter(all), [&](const T &x, const T &y) { return key(x) < key(y); });
+    return all;
+}
+
+// What a pass over the bookings of the period, or of a part of it, learns.
+struct Pass
+{
+    BookingMarking::SelectedBookings selected;
+    QSet<QString> groups; // the grouped activities' rows
+
+    // The pass over the other part of the period: a booking is in one part only.
+    void add(Pass other)
+    {
+        selected.keys = merged(std::move(selected.keys), std::move(other.selected.keys),
+                               [](qint64 key) { return key; });
+        selected.withoutAccount =
+            merged(std::move(selected.withoutAccount), std::move(other.selected.withoutAccount),
+                   [](const std::pair<QString, QString> &booking) {
+                       return booking.first.toLongLong();
+                   });
+        selected.rows += other.selected.rows;
+        selected.persons.unite(other.selected.persons);
+        selected.unusableAmount = selected.unusableAmount || other.selected.unusableAmount;
+        groups.unite(other.groups);
+    }
+
+    BookingMarking::SelectedBookings result(const TransferScope &scope)
+    {
+        if (scope.activity != Activity::OwnPortfolio)
+            selected.rows = groups.size();
+        return std::move(selected);
+    }
+};
+
+void readPass(Query &q2, const TransferScope &scope, Pass &pass)
+{
+    if (!q2.isOpen())
+        q2.open();
+    BookingMarking::SelectedBookings &selected = pass.selected;
     std::optional<qint64> previous;
     for (; !q2.eof(); q2.next()) {
         // A booking comes twice where a code table holds a key twice; so it does in
@@ -58,12 +113,45 @@ SelectedBookings selectedBookings(const QString &alias, const TransferScope &sco
         if (scope.activity == Activity::OwnPortfolio)
             ++selected.rows;
         else
-            groups.insert(groupOf(q2));
+            pass.groups.insert(groupOf(q2));
     }
     q2.close();
-    if (scope.activity != Activity::OwnPortfolio)
-        selected.rows = groups.size();
-    return selected;
+}
+
+} // namespace
+
+namespace BookingMarking {
+
+SelectedBookings selectedBookings(const QString &alias, const TransferScope &scope)
+{
+    // A period of more than one day is read in two halves, on SQLite the second on a
+    // session beside the run's (which sees what the run's sees): each on a core.
+    if (scope.from >= scope.to || Connection::sqliteFile(alias).isEmpty()) {
+        Pass whole;
+        Query q(QStringLiteral("Q2"));
+        putPart(q, alias, scope, PeriodPart::Whole);
+        readPass(q, scope, whole);
+        return whole.result(scope);
+    }
+    Pass first;
+    Pass second;
+    Query q(QStringLiteral("Q2"));
+    putPart(q, alias, scope, PeriodPart::BeforeMiddle);
+    q.open(); // the run's snapshot holds the file from its first read on
+    BesideTask beside(Connection::database(alias), alias, [&] {
+        Query other(QStringLiteral("Q2"));
+        putPart(other, alias, scope, PeriodPart::FromMiddle);
+        readPass(other, scope, second);
+    });
+    readPass(q, scope, first);
+    if (beside.started()) {
+        beside.wait();
+    } else {
+        putPart(q, alias, scope, PeriodPart::FromMiddle);
+        readPass(q, scope, second);
+    }
+    first.add(std::move(second));
+    return first.result(scope);
 }
 
 qint64 stamp(Query &q, int number, const QList<qint64> &keys, const std::atomic_bool *abandoned)

@@ -57,12 +57,15 @@ namespace {
 // The selection's tables and conditions. The join of the chart of accounts is the
 // caller's: the selection takes only bookings whose account is in the chart; the
 // pass that reads a new transfer's keys takes the others too, to name them.
-QString fromAndConditions(Activity activity, const QString &accountJoin, int repeatNumber)
+const QString wholePeriod = QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ");
+
+QString fromAndConditions(Activity activity, const QString &accountJoin, int repeatNumber,
+                          const QString &period = wholePeriod)
 {
     const bool g = groupsBookings(activity);
     return (g ? QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, org org  ")
               : QStringLiteral(" FROM SIFKONT S, KNJIZBE  K, DOG  D, SFVP V, POG P, ORG ORG   ")) +
-           QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<=:DATUM2 ") + accountJoin +
+           period + accountJoin +
            (g ? QString() : QStringLiteral(" AND K.IDPOG=P.IDPOG(+) ")) +
            QStringLiteral(" AND K.VP=V.SFVP(+) ") + activityCondition(activity) +
            QStringLiteral(" AND K.IDMASTER=D.IDDOG (+) ") +
@@ -174,7 +177,26 @@ QString bookingListingOrder(bool grouped)
            QStringLiteral(" ORDER BY ") + columns;
 }
 
-QString untransferredBookings(Activity activity)
+namespace {
+
+// The period's part: values below :SREDINA and values from it on split the period's
+// bookings in two without a gap, whatever the column holds beside the date.
+QString periodPart(PeriodPart part)
+{
+    switch (part) {
+    case PeriodPart::Whole:
+        break;
+    case PeriodPart::BeforeMiddle:
+        return QStringLiteral(" WHERE K.DATUMV>=:DATUM1  AND K.DATUMV<:SREDINA ");
+    case PeriodPart::FromMiddle:
+        return QStringLiteral(" WHERE K.DATUMV>=:SREDINA  AND K.DATUMV<=:DATUM2 ");
+    }
+    return wholePeriod;
+}
+
+} // namespace
+
+QString untransferredBookings(Activity activity, PeriodPart part)
 {
     QString grouping = QStringLiteral(" ");
     if (groupsBookings(activity)) {
@@ -190,7 +212,8 @@ QString untransferredBookings(Activity activity)
            QStringLiteral("K.PARTNER PARTNER, V.SFOSBIZD SFOSBIZD, ") +
            QStringLiteral("CASE WHEN ") + unusableAmountCondition() +
            QStringLiteral(" THEN 1 ELSE 0 END UNUSABLE") + grouping +
-           fromAndConditions(activity, QStringLiteral(" AND K.KONTO=S.CTRL (+) "), 0) +
+           fromAndConditions(activity, QStringLiteral(" AND K.KONTO=S.CTRL (+) "), 0,
+                             periodPart(part)) +
            QStringLiteral(" ORDER BY K.CTRL");
 }
 

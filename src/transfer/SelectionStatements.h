@@ -30,15 +30,20 @@ QString selection(Activity activity, int repeatNumber);
 QString bookingListingColumns(bool grouped);
 QString bookingListingOrder(bool grouped);
 
+// The part of the period a statement reads: the whole, or the days before or from
+// the middle date, bound as :SREDINA.
+enum class PeriodPart { Whole, BeforeMiddle, FromMiddle };
+
 // The bookings a new transfer of the activity selects, one row per row of the
 // selection, over the selection's own tables and conditions but with the chart of
 // accounts joined as an outer table, in key order: CTRL, KONTO, KONTO_CTRL (empty
 // where the account has no chart-of-accounts row: no transfer can carry such a
 // booking until its account exists), the persons the export looks up, PARTNER
 // and SFOSBIZD, and UNUSABLE, 1 where the booking has an amount that
-// bookingsWithUnusableAmounts() would give it for, else 0. For the activities whose selection groups the bookings, also the
-// other grouping columns DATUMV, OZNAKA, STRAN, VALUTA and ORGKRT.
-QString untransferredBookings(Activity activity);
+// bookingsWithUnusableAmounts() would give it for, else 0. For the activities
+// whose selection groups the bookings, also the other grouping columns DATUMV,
+// OZNAKA, STRAN, VALUTA and ORGKRT; or those of a part of the period.
+QString untransferredBookings(Activity activity, PeriodPart part = PeriodPart::Whole);
 
 // The bookings of the run's selection (one row a booking, in key order: CTRL and the
 // four amounts BZNESEK, DZNESEK, BZNESEKSIT and DZNESEKSIT) with an amount that is
