@@ -76,6 +76,8 @@ private slots:
     void amountThatIsNoNumberStopsTheRunBeforeAnyFile();
     void amountOfABookingWithoutAccountStopsNothing_data() { TestDatabase::backendRows(); }
     void amountOfABookingWithoutAccountStopsNothing();
+    void bookingsOnEitherSideOfTheMiddleOfThePeriod_data() { TestDatabase::backendRows(); }
+    void bookingsOnEitherSideOfTheMiddleOfThePeriod();
     void numberBeyondTheColumnsStopsTheRun_data() { TestDatabase::backendRows(); }
     void numberBeyondTheColumnsStopsTheRun();
     void failedStampingRollsBackAndSaysSo_data();
@@ -700,6 +702,44 @@ void tst_TransferRun::amountOfABookingWithoutAccountStopsNothing()
     QVERIFY(outcome.stamped);
     QCOMPARE(bookingStamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 9:-"_s);
     QVERIFY(fileContent(request.dataPath + u"NAPAKE.TXT"_s).contains("CTRL=9"));
+}
+
+// The period's bookings are read in two halves (the second from the 16th of January
+// on): every booking is stamped once and the error list names the bookings without
+// an account in key order, wherever in the period they fall.
+void tst_TransferRun::bookingsOnEitherSideOfTheMiddleOfThePeriod()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    addSmallBackOffice(db);
+    // Copies of booking 1 (10 January), on other days and accounts.
+    const auto copy = [&](int key, const QString &day, int account) {
+        db.exec(u"INSERT INTO KNJIZBE (CTRL, DATUMV, DATUMK, DATUMZ, DEJAVNOST, KONTO, STRAN, "
+                "VALUTA, PARTNER, BZNESEK, DZNESEK, BZNESEKSIT, DZNESEKSIT, TEKST, OE, VP) SELECT "_s +
+                QString::number(key) + u", '"_s + day + u"', DATUMK, DATUMZ, DEJAVNOST, "_s +
+                QString::number(account) +
+                u", STRAN, VALUTA, PARTNER, BZNESEK, DZNESEK, BZNESEKSIT, DZNESEKSIT, TEKST, OE, "
+                "VP FROM KNJIZBE WHERE CTRL=1"_s);
+    };
+    copy(20, u"2019-01-16"_s, 1);
+    copy(21, u"2019-01-31"_s, 3);
+    copy(22, u"2019-01-20"_s, 99); // no account, as booking 9 (13 January)
+    copy(8, u"2019-01-25"_s, 98);  // no account
+    copy(23, u"2019-01-15"_s, 1);
+    if (backend == u"sqlite"_s) // a value that carries a time beside its date
+        db.exec(u"UPDATE KNJIZBE SET DATUMV='2019-01-15 23:59:59' WHERE CTRL=23"_s);
+    TDM dm;
+    RecordingUi ui;
+
+    const TransferOutcome outcome = run(dm, ui, Activity::OwnPortfolio);
+    QVERIFY(outcome.stamped);
+    QCOMPARE(outcome.lines, 5); // booking 3 has no amount
+    QCOMPARE(bookingStamps(db), u"1:1 2:1 3:1 4:- 5:- 6:- 8:- 9:- 20:1 21:1 22:- 23:1"_s);
+    const QByteArray errors = fileContent(request.dataPath + u"NAPAKE.TXT"_s);
+    const qsizetype at8 = errors.indexOf("CTRL=8 ");
+    const qsizetype at9 = errors.indexOf("CTRL=9 ");
+    const qsizetype at22 = errors.indexOf("CTRL=22 ");
+    QVERIFY2(at8 >= 0 && at8 < at9 && at9 < at22, errors.constData());
 }
 
 void tst_TransferRun::failedStampingRollsBackAndSaysSo_data()
