@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <algorithm>
 
@@ -19,6 +20,22 @@ template <typename Work> void forEachInList(const QList<qint64> &numbers, Work w
         for (qsizetype i = start; i < std::min(start + limit, numbers.size()); ++i)
             values << QString::number(numbers.at(i));
         if (!work(values.join(QLatin1Char(','))))
+            return;
+    }
+}
+
+// The same thousands as values to bind: calls work(values, marks), where marks is
+// the IN list's text ("?,?,?"), the same for every full thousand.
+template <typename Work> void forEachBoundInList(const QList<qint64> &numbers, Work work)
+{
+    constexpr qsizetype limit = 1000;
+    for (qsizetype start = 0; start < numbers.size(); start += limit) {
+        QVariantList values;
+        for (qsizetype i = start; i < std::min(start + limit, numbers.size()); ++i)
+            values << numbers.at(i);
+        QString marks = QStringLiteral("?,").repeated(values.size());
+        marks.chop(1);
+        if (!work(values, marks))
             return;
     }
 }

@@ -274,6 +274,19 @@ int Query::exec()
     return changed;
 }
 
+int Query::exec(const QVariantList &values)
+{
+    close();
+    prepare();
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    if (!m_query.exec())
+        fail(m_query.lastError());
+    const int changed = m_query.numRowsAffected();
+    m_query.finish();
+    return changed;
+}
+
 void Query::openInto(QSqlQueryModel &model)
 {
     close();

@@ -71,6 +71,9 @@ public:
     // Runs a statement without a result (CREATE TABLE, INSERT, UPDATE, DELETE).
     // Returns the number of rows it changed.
     int exec();
+    // The same for a statement whose values stand in its text as '?', bound in
+    // order; it is prepared once while its text stays the same.
+    int exec(const QVariantList &values);
     // Runs the statement into a model for a grid (rows are fetched as the grid needs them).
     void openInto(QSqlQueryModel &model);
 

@@ -157,13 +157,14 @@ SelectedBookings selectedBookings(const QString &alias, const TransferScope &sco
 qint64 stamp(Query &q, int number, const QList<qint64> &keys, const std::atomic_bool *abandoned)
 {
     qint64 stamped = 0;
-    forEachInList(keys, [&](const QString &values) {
+    // The keys are bound: a statement prepared once serves every full thousand.
+    forEachBoundInList(keys, [&](const QVariantList &values, const QString &marks) {
         if (abandoned && *abandoned)
             return false;
         q.setStatement(QStringLiteral("UPDATE KNJIZBE SET PRENOSNOV=") + QString::number(number) +
-                       QStringLiteral(" WHERE CTRL IN (") + values +
+                       QStringLiteral(" WHERE CTRL IN (") + marks +
                        QStringLiteral(") AND (PRENOSNOV IS NULL OR PRENOSNOV<1) "));
-        stamped += q.exec();
+        stamped += q.exec(values);
         return true;
     });
     return stamped;

@@ -10,6 +10,8 @@
 #include "base/Clock.h"
 #include "db/Connection.h"
 #include "db/DataModule.h"
+#include "db/Query.h"
+#include "transfer/BookingMarking.h"
 #include "transfer/BookingStamping.h"
 #include "transfer/KeptTransfer.h"
 #include "transfer/TransferJournal.h"
@@ -43,6 +45,8 @@ private slots:
     void changedKeptFileIsNotDelivered_data();
     void changedKeptFileIsNotDelivered();
     void runThatLostItsLockStampsNothing();
+    void stampsEveryThousandOfTheKeys_data() { TestDatabase::backendRows(); }
+    void stampsEveryThousandOfTheKeys();
     void fileThatCannotBeKeptIsNeitherStampedNorDelivered_data() { TestDatabase::backendRows(); }
     void fileThatCannotBeKeptIsNeitherStampedNorDelivered();
 
@@ -251,6 +255,28 @@ void tst_ExactlyOnce::runThatLostItsLockStampsNothing()
 
 // The archive's copy is what --deliver sends should the delivery fail: a run that
 // cannot keep its file stops before its stamps and its delivery.
+// Keys are stamped a thousand at a time, the last thousand short: each key once,
+// none stamped before by someone else.
+void tst_ExactlyOnce::stampsEveryThousandOfTheKeys()
+{
+    QFETCH(QString, backend);
+    TestDatabase db(backend);
+    db.exec(backend == u"sqlite"_s
+                ? u"WITH RECURSIVE n(k) AS (SELECT 1001 UNION ALL SELECT k + 1 FROM n WHERE k < "
+                  "3500) INSERT INTO KNJIZBE (CTRL) SELECT k FROM n"_s
+                : u"INSERT INTO KNJIZBE (CTRL) SELECT k FROM generate_series(1001, 3500) k"_s);
+    db.exec(u"UPDATE KNJIZBE SET PRENOSNOV=7 WHERE CTRL=2999"_s);
+    QList<qint64> keys;
+    for (qint64 key = 1001; key <= 3500; ++key)
+        keys << key;
+
+    Query q(u"Q2"_s);
+    q.setDatabaseName(db.alias());
+    QCOMPARE(BookingMarking::stamp(q, 8, keys), 2499);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM KNJIZBE WHERE PRENOSNOV=8"_s).toInt(), 2499);
+    QCOMPARE(db.scalar(u"SELECT PRENOSNOV FROM KNJIZBE WHERE CTRL=2999"_s).toInt(), 7);
+}
+
 void tst_ExactlyOnce::fileThatCannotBeKeptIsNeitherStampedNorDelivered()
 {
     QFETCH(QString, backend);
