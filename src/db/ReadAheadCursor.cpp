@@ -9,7 +9,6 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <sqlite3.h>
 
@@ -40,28 +39,15 @@ struct ReadAheadCursor::Reader
     QString error; // set when the reading failed
     bool stop = false;
     sqlite3 *handle = nullptr; // while the thread reads: for stopping its statement
-    std::thread thread;
+    std::unique_ptr<BesideTask> task;
 
-    // Whatever keeps the thread from its first row (no second session, no read lock
-    // at once, a statement that fails) leaves the reading to the caller's session,
-    // which then meets the same failure itself.
+    // On the second session, in its thread. A statement that fails before its first
+    // row leaves the reading to the caller's session, which then meets the same
+    // failure itself.
     void run()
     {
         try {
-            std::optional<Connection::ThreadSession> session;
-            try {
-                session.emplace(alias);
-            } catch (const AppError &) {
-                announce(Start::NotReading);
-                return;
-            }
-            const QSqlDatabase db = Connection::database(alias);
-            if (!ReadBeside::takeReadLock(db)) {
-                announce(Start::NotReading);
-                return;
-            }
-            readAll(db, SqliteCursor::handleOf(db));
-            ReadBeside::endRead(db);
+            readAll(Connection::database(alias));
         } catch (const AppError &failure) {
             fail(failure.text());
         } catch (...) {
@@ -69,7 +55,7 @@ struct ReadAheadCursor::Reader
         }
     }
 
-    void readAll(const QSqlDatabase &db, sqlite3 *own)
+    void readAll(const QSqlDatabase &db)
     {
         std::optional<SqliteCursor> cursor;
         try {
@@ -83,7 +69,7 @@ struct ReadAheadCursor::Reader
         {
             const std::lock_guard lock(mutex);
             record = cursor->record();
-            handle = own;
+            handle = SqliteCursor::handleOf(db);
         }
         announce(Start::Reading);
         const int columns = record.count();
@@ -157,13 +143,13 @@ std::unique_ptr<ReadAheadCursor> ReadAheadCursor::start(const QSqlDatabase &db,
                                                         const QString &statement,
                                                         const Bindings &bindings)
 {
-    if (!ReadBeside::possible(db))
-        return nullptr;
     auto reader = std::make_unique<Reader>();
     reader->alias = alias;
     reader->statement = statement;
     reader->bindings = bindings;
-    reader->thread = std::thread([r = reader.get()] { r->run(); });
+    reader->task = std::make_unique<BesideTask>(db, alias, [r = reader.get()] { r->run(); });
+    if (!reader->task->started())
+        return nullptr;
     Reader::Start started;
     QSqlRecord record;
     {
@@ -175,7 +161,7 @@ std::unique_ptr<ReadAheadCursor> ReadAheadCursor::start(const QSqlDatabase &db,
     if (started == Reader::Start::Reading)
         return std::unique_ptr<ReadAheadCursor>(
             new ReadAheadCursor(std::move(reader), std::move(record)));
-    reader->thread.join();
+    reader->task.reset();
     return nullptr;
 }
 
@@ -192,7 +178,7 @@ ReadAheadCursor::~ReadAheadCursor()
             sqlite3_interrupt(m_reader->handle);
     }
     m_reader->changed.notify_all();
-    m_reader->thread.join();
+    m_reader->task.reset();
 }
 
 bool ReadAheadCursor::step()
