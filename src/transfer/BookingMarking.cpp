@@ -28,7 +28,6 @@ QString groupOf(const Query &row)
     return group;
 }
 
-
 using SelectionStatements::PeriodPart;
 
 // The middle of a period of more than one day: its first half ends the day before.
